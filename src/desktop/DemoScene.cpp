@@ -67,7 +67,6 @@ class DemoPiece : public engine::Behaviour<DemoPiece> {
       if (y + 1 < b.rows) stack.push_back(i + b.columns);
     }
   }
-  bool WantsUpdate() const override { return false; }
 };
 
 class DemoReadout : public engine::Behaviour<DemoReadout> {

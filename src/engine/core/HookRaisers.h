@@ -21,7 +21,6 @@ class FirstFrameHook : public Behaviour<FirstFrameHook> {
   EventHook OnFirstFrame;
 
   void Start() override { RaiseHook(*this, "OnFirstFrame", OnFirstFrame); }
-  bool WantsUpdate() const override { return false; }
 };
 
 class EnableHook : public Behaviour<EnableHook> {
@@ -30,7 +29,6 @@ class EnableHook : public Behaviour<EnableHook> {
   EventHook OnEnabled;
 
   void OnEnable() override { RaiseHook(*this, "OnEnabled", OnEnabled); }
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

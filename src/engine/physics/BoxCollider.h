@@ -38,7 +38,6 @@ class BoxCollider : public Behaviour<BoxCollider> {
   void OnEnable() override;
   void OnDisable() override;
   ~BoxCollider() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   std::uint64_t enableSeq_ = 0;

@@ -56,7 +56,6 @@ class Camera : public Behaviour<Camera> {
   void OnEnable() override;
   void OnDisable() override;
   ~Camera() override;
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

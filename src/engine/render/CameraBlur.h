@@ -17,8 +17,6 @@ class CameraBlur : public Behaviour<CameraBlur> {
   float GetBlurSize() const { return blurSize; }
   void SetBlurSize(float v) { blurSize = v; }
   bool Active() const { return IsActiveAndEnabled() && blurSize > 0.0f; }
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

@@ -24,7 +24,6 @@ class Light : public Behaviour<Light> {
   void OnEnable() override;
   void OnDisable() override;
   ~Light() override;
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

@@ -37,8 +37,6 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
     if (slot < materials.size()) return materials[slot];
     return GetMaterial();
   }
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

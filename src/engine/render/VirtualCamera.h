@@ -27,7 +27,6 @@ class VirtualCamera : public Behaviour<VirtualCamera> {
   void OnEnable() override;
   void OnDisable() override;
   ~VirtualCamera() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   std::uint64_t activation_ = 0;

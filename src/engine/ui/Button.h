@@ -27,7 +27,6 @@ class Button : public Behaviour<Button> {
   void Click();
 
   void RemapReferences(const RefMap& map) override { onClick.Remap(map); }
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

@@ -48,7 +48,6 @@ class Canvas : public Behaviour<Canvas> {
   // The canvas size in reference units.
   glm::vec2 Size() const;
 
-  bool WantsUpdate() const override { return false; }
   void Awake() override;
   void OnDestroy() override;
 

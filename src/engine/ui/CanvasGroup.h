@@ -17,8 +17,6 @@ class CanvasGroup : public Behaviour<CanvasGroup> {
 
   float GetAlpha() const { return alpha; }
   void SetAlpha(float a) { alpha = a; }
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

@@ -35,7 +35,6 @@ class EventTrigger : public Behaviour<EventTrigger> {
          {&onPointerDown, &onPointerUp, &onPointerClick, &onBeginDrag, &onDrag, &onEndDrag})
       h->Remap(map);
   }
-  bool WantsUpdate() const override { return false; }
 };
 
 namespace ui {

@@ -23,8 +23,6 @@ class HorizontalLayoutGroup : public Behaviour<HorizontalLayoutGroup> {
   TextAnchor childAlignment = TextAnchor::MiddleCenter;
   bool childControlHeight = false;
   bool reverseArrangement = false;
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

@@ -32,8 +32,6 @@ class Image : public Behaviour<Image> {
   void SetFillAmount(float v) { fillAmount = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
   Color GetColor() const { return color; }
   void SetColor(const Color& c) { color = c; }
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

@@ -56,8 +56,6 @@ class RectTransform : public Behaviour<RectTransform> {
   // rectangle's size), like SetSizeWithCurrentAnchors.
   void SetSize(glm::vec2 size);
 
-  bool WantsUpdate() const override { return false; }
-
  private:
   friend struct LayoutAccess;
   Rect rect_;

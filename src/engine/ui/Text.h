@@ -37,8 +37,6 @@ class Text : public Behaviour<Text> {
 
   const std::string& GetText() const { return text; }
   void SetText(const std::string& t) { text = t; }
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace engine

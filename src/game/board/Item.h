@@ -47,7 +47,6 @@ class Item : public engine::Behaviour<Item> {
   void Start() override;
   void OnTap() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 
   // Run-time state, public for the state dump and the tests.
   int materialIndexReference = 0;  // colour before the last repaint

@@ -43,7 +43,6 @@ class LevelProgress : public engine::Behaviour<LevelProgress> {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::Routine GameLostRoutine();

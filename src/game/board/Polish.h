@@ -25,5 +25,4 @@ class Polish : public engine::Behaviour<Polish> {
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
-  bool WantsUpdate() const override { return false; }
 };

@@ -16,7 +16,6 @@ class ArrowAnimator : public engine::Behaviour<ArrowAnimator> {
   glm::vec3 position{0.0f};  // the rest local position, taken on the first frame
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   void Out();

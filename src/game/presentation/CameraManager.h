@@ -31,5 +31,4 @@ class CameraManager : public engine::Behaviour<CameraManager> {
 
   void Awake() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 };

@@ -28,5 +28,4 @@ class CustomEvent : public engine::Behaviour<CustomEvent> {
   void OnTriggerEnter(engine::SceneObject& other) override;
   void OnTriggerStay(engine::SceneObject& other) override;
   void OnTriggerExit(engine::SceneObject& other) override;
-  bool WantsUpdate() const override { return false; }
 };

@@ -17,7 +17,6 @@ class EnvironmentShaker : public engine::Behaviour<EnvironmentShaker> {
 
   void Start() override;
   void OnDisable() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::Routine SubscribeRoutine();

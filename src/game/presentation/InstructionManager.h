@@ -33,7 +33,6 @@ class InstructionManager : public engine::Behaviour<InstructionManager> {
 
   void Awake() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::Animator* AnimatorOf(Type type) const;

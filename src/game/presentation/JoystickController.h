@@ -37,5 +37,4 @@ class JoystickController : public engine::Behaviour<JoystickController> {
   void OnStickyPointerUp();
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 };

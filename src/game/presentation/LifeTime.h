@@ -18,7 +18,6 @@ class LifeTime : public engine::Behaviour<LifeTime> {
 
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   void InvokeDisable();

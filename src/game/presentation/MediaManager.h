@@ -27,7 +27,6 @@ class MediaManager : public engine::Behaviour<MediaManager> {
 
   void Awake() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 
   bool InterstitialReady();
   void InterstitialGameOver();

@@ -34,5 +34,4 @@ class Pool : public engine::Behaviour<Pool> {
 
   void Awake() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 };

@@ -34,7 +34,6 @@ class WindowDrawer : public engine::Behaviour<WindowDrawer> {
   void HideAllPanels();
 
   void OnEnable() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::Routine RevealRoutine();

@@ -40,7 +40,6 @@ class GameManager : public engine::Behaviour<GameManager> {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 
   // A random pattern index other than KIT::Data::PatternIndex.
   int GeneratePatternIndex();

@@ -12,7 +12,6 @@ class StartManager : public engine::Behaviour<StartManager> {
   float delay = 0.0f;  // seconds before the game scene is loaded
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::Routine StartUpRoutine();

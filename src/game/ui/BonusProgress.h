@@ -17,7 +17,6 @@ class BonusProgress : public engine::Behaviour<BonusProgress> {
   engine::SceneObject* doneState = nullptr;
 
   void Start() override { CalculateState(); }
-  bool WantsUpdate() const override { return false; }
 
   // "EMPTY", "CURRENT" or "DONE" for this node, from the level and whether it was won.
   static const char* StateFor(int id, int level, bool won);

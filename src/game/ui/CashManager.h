@@ -23,8 +23,6 @@ class Cash : public engine::Behaviour<Cash> {
   engine::Ease easeMove = engine::Ease::Linear;
   engine::Transform* target = nullptr;  // where the note lands
 
-  bool WantsUpdate() const override { return false; }
-
   // Starts the flight; `onCashFinished` (may be null) is raised on landing. The hook is held by
   // pointer: it is the hub's own hook object, which outlives the note's flight within the scene.
   void Activate(int value, const engine::EventHook* onCashFinished);
@@ -55,7 +53,6 @@ class CashManager : public engine::Behaviour<CashManager> {
   int Bonus() const { return noteCount * noteBalance; }
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::Routine LaunchRoutine();

@@ -34,7 +34,6 @@ class EventManager : public engine::Behaviour<EventManager> {
   engine::EventHook& OnEachBonusCashEvent() { return OnEachBonusCash; }
 
   void Awake() override;
-  bool WantsUpdate() const override { return false; }
 
   // Button operations (bound to clicks in the scene).
   void SettingsButtonClick();

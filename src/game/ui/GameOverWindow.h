@@ -16,7 +16,6 @@ class GameOverWindow : public engine::Behaviour<GameOverWindow> {
   float startDelay = 0.0f;                  // before the first star
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::Routine RevealRoutine();

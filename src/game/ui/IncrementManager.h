@@ -44,7 +44,6 @@ class IncrementManager : public engine::Behaviour<IncrementManager> {
 
   void Awake() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 
   // Set-up operations, bound in content (nothing in the code calls them): load, build, then refresh
   // whenever money or a price changes; DeleteButtons undoes CreateButtons.
@@ -71,8 +70,6 @@ class IncrementButton : public engine::Behaviour<IncrementButton> {
   engine::Text* priceText = nullptr;
   IncrementData* data = nullptr;  // the record shown, set by Configure
   int price = 0;                  // the price paid by the last purchase
-
-  bool WantsUpdate() const override { return false; }
 
   void Configure(IncrementData& increment);
   void Click();

@@ -66,7 +66,6 @@ class InterfaceManager : public engine::Behaviour<InterfaceManager> {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 
   // Turning points.
   void StartGame();

@@ -22,8 +22,6 @@ class ReviveContinuation : public engine::Behaviour<ReviveContinuation> {
   void Continue();
   void Decline();
 
-  bool WantsUpdate() const override { return false; }
-
   // The fill amount from which exactly `moves` more moves of `width` (by the bar's repeated float
   // subtraction) reach `marker`: half a move short of the exact multiple, so rounding never adds
   // or drops a move.

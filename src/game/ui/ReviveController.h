@@ -26,7 +26,6 @@ class ReviveController : public engine::Behaviour<ReviveController> {
   int Count() const { return count_; }
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
   void ContinueButtonClick();
   void SkipButtonClick();

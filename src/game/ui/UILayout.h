@@ -28,5 +28,4 @@ class UILayout : public engine::Behaviour<UILayout> {
 
   void Awake() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 };

@@ -31,5 +31,4 @@ class UILayoutItem : public engine::Behaviour<UILayoutItem> {
   void RemoveInstructionArrow();
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 };
