@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/BoardModel.h"
+#include "board/BoardModel.h"
 #include "tools/solver/Solver.h"
 
 namespace {

@@ -38,7 +38,7 @@ class Engine;
 class Scene;
 class SceneObject;
 }  // namespace engine
-namespace tintbox::headless {
+namespace tintbox::session {
 struct Options;
 }
 class LevelBuilder;
@@ -51,14 +51,14 @@ class Editor;
 
 // `tintbox --edit LEVEL.json`: returns the process exit code. width x height: the window; the
 // phone-shaped default of the game (540 x 960) becomes a wider editor window.
-int RunEditor(const headless::Options& options, int width, int height);
+int RunEditor(const session::Options& options, int width, int height);
 // The editor's window wiring (events, camera, the 3D view, the panels), as RunEditor sets it.
 void AttachEditor(DesktopHost& host, Editor& editor, EditorInput& input);
 // The play-test: runs the edited level in the game scene, then hands the window back to the
 // editor (re-attached). False when the window was closed meanwhile. `eachFrame` runs after every
 // frame of play (tests drive the game through it).
 bool PlayTest(DesktopHost& host, Editor& editor, EditorInput& input,
-              const headless::Options& options, std::string& status,
+              const session::Options& options, std::string& status,
               const std::function<void()>& eachFrame = {});
 
 class Editor {

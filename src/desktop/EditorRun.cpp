@@ -24,7 +24,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
 #include "game/progress/GameManager.h"
-#include "headless/Host.h"
+#include "session/Session.h"
 
 namespace tintbox::desktop {
 
@@ -69,7 +69,7 @@ void AttachEditor(DesktopHost& host, Editor& ed, EditorInput& input) {
   host.SetOverlayVisible(true);
 }
 
-bool PlayTest(DesktopHost& host, Editor& ed, EditorInput& input, const headless::Options& o,
+bool PlayTest(DesktopHost& host, Editor& ed, EditorInput& input, const session::Options& o,
               std::string& status, const std::function<void()>& eachFrame) {
   std::string err;
   std::string text = ed.PlayTemplateText(err);
@@ -84,7 +84,7 @@ bool PlayTest(DesktopHost& host, Editor& ed, EditorInput& input, const headless:
       fs::temp_directory_path() / ("tintbox-editor-play-" + std::to_string(::getpid()) + ".db");
   std::error_code ec;
   fs::remove(save, ec);
-  headless::Options po = o;
+  session::Options po = o;
   po.save = save.string();
   po.edit.clear();
   po.record.clear();
@@ -103,7 +103,7 @@ bool PlayTest(DesktopHost& host, Editor& ed, EditorInput& input, const headless:
   bool windowClosed = false, done = false;
   {
     auto levelScene = std::make_unique<engine::Scene>("EditorPlayLevel");
-    std::unique_ptr<headless::Host> game = std::make_unique<headless::Host>(po);
+    std::unique_ptr<session::Session> game = std::make_unique<session::Session>(po);
     if (!game->Boot(err)) {
       status = "the game did not start: " + err;
       done = true;
@@ -194,7 +194,7 @@ bool PlayTest(DesktopHost& host, Editor& ed, EditorInput& input, const headless:
   return !windowClosed;
 }
 
-int RunEditor(const headless::Options& o, int width, int height) {
+int RunEditor(const session::Options& o, int width, int height) {
   if (width == 540 && height == 960) {
     width = 1280;  // the game's phone-shaped default: the editor wants room for its panels
     height = 800;

@@ -16,7 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/store/SaveStore.h"
 #include "game/progress/KIT.h"
-#include "headless/Host.h"
+#include "session/Session.h"
 
 namespace tintbox::desktop {
 
@@ -179,8 +179,8 @@ bool Recorder::Write(const std::string& path, const std::string& script, std::st
 // ---------------------------------------------------------------------------------------------
 // RecordingSession
 
-RecordingSession::RecordingSession(DesktopHost& host, headless::Host& game,
-                                   const headless::Options& options, std::string startingSave)
+RecordingSession::RecordingSession(DesktopHost& host, session::Session& game,
+                                   const session::Options& options, std::string startingSave)
     : host_(host),
       recordPath_(options.record),
       recorder_(Recorder::Options{.seed = options.seed,

@@ -31,10 +31,10 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/EditorInput.h"
 
-namespace tintbox::headless {
-class Host;
+namespace tintbox::session {
+class Session;
 struct Options;
-}  // namespace tintbox::headless
+}  // namespace tintbox::session
 
 namespace tintbox::desktop {
 
@@ -114,7 +114,7 @@ class Recorder {
 class RecordingSession {
  public:
   // `startingSave`: the save file's bytes before the game opened it.
-  RecordingSession(DesktopHost& host, headless::Host& game, const headless::Options& options,
+  RecordingSession(DesktopHost& host, session::Session& game, const session::Options& options,
                    std::string startingSave);
   ~RecordingSession();
   RecordingSession(const RecordingSession&) = delete;

@@ -11,8 +11,9 @@
 #include "game/board/LevelBuilder.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
-#include "headless/GameProbe.h"
-#include "headless/Host.h"
+#include "headless/Headless.h"
+#include "session/GameProbe.h"
+#include "session/Session.h"
 #include "tools/solver/Solver.h"
 
 namespace tintbox::headless {
@@ -31,7 +32,7 @@ engine::SceneObject* FindRestartButton() {
   return nullptr;
 }
 
-bool WaitLevelReady(Host& host) {
+bool WaitLevelReady(session::Session& host) {
   for (int i = 0; i < 60 * 30; ++i) {
     if (LevelBuilder::Get && !LevelData::Materials.empty() && !LevelData::Items.Empty() &&
         !KIT::Data::GameOver)
@@ -43,7 +44,7 @@ bool WaitLevelReady(Host& host) {
 
 }  // namespace
 
-int RunAutoplay(Host& host, int levels, std::ostream& out) {
+int RunAutoplay(session::Session& host, int levels, std::ostream& out) {
   int won = 0, played = 0;
   auto started = std::chrono::steady_clock::now();
   for (int n = 0; n < levels; ++n) {

@@ -18,8 +18,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "headless/GameProbe.h"
-#include "headless/Host.h"
+#include "session/GameProbe.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -58,10 +58,10 @@ class DesktopContent : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     dir_ = fs::temp_directory_path() / ("tintbox-desktop-content-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    tintbox::headless::Options o;
+    tintbox::session::Options o;
     o.content = std::string(TINTBOX_TEST_CONTENT) + "/desktop";
     o.save = (dir_ / "save.db").string();
-    game_ = std::make_unique<tintbox::headless::Host>(o);
+    game_ = std::make_unique<tintbox::session::Session>(o);
     std::string err;
     ASSERT_TRUE(game_->Boot(err)) << err;
     tintbox::desktop::HostOptions ho;
@@ -100,7 +100,7 @@ class DesktopContent : public ::testing::Test {
   }
   // The piece's body and where its top shows.
   static engine::MeshRenderer* Body(int index) {
-    engine::SceneObject* p = tintbox::headless::PieceObject(index);
+    engine::SceneObject* p = tintbox::session::PieceObject(index);
     if (!p) return nullptr;
     for (auto* r : p->GetComponentsInChildren<engine::MeshRenderer>())
       if (r->mesh == "RoundedBox") return r;
@@ -116,7 +116,7 @@ class DesktopContent : public ::testing::Test {
   // The level's colours as the palette bar shows them.
   std::vector<engine::Color> Palette() {
     std::vector<engine::Color> out;
-    for (int k = 0; engine::SceneObject* b = tintbox::headless::PaletteButton(k); ++k)
+    for (int k = 0; engine::SceneObject* b = tintbox::session::PaletteButton(k); ++k)
       out.push_back(b->GetComponent<engine::Image>()->color);
     return out;
   }
@@ -125,7 +125,7 @@ class DesktopContent : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::unique_ptr<tintbox::headless::Host> game_;
+  std::unique_ptr<tintbox::session::Session> game_;
   DesktopHost host_;
 };
 
@@ -142,7 +142,7 @@ TEST_F(DesktopContent, BoardPaletteAndLabelsShowAsTheSceneSays) {
   EXPECT_EQ(wrong, 0);
 
   for (size_t k = 0; k < palette.size(); ++k) {
-    engine::SceneObject* b = tintbox::headless::PaletteButton(static_cast<int>(k));
+    engine::SceneObject* b = tintbox::session::PaletteButton(static_cast<int>(k));
     Rgb px = PixelAt(shot, UiCentre(b));
     EXPECT_LE(std::abs(px.r - ToRgb(palette[k]).r) + std::abs(px.g - ToRgb(palette[k]).g) +
                   std::abs(px.b - ToRgb(palette[k]).b),
@@ -177,8 +177,8 @@ TEST_F(DesktopContent, PickAndTapRepaintTheTappedPatch) {
   glm::vec2 at = Top(Body(piece));
   ASSERT_EQ(Nearest(PixelAt(Shot(), at), palette), before);
 
-  Click(UiCentre(tintbox::headless::PaletteButton(target)));
-  glm::vec3 aim = tintbox::headless::PieceObject(piece)->transform().Position();
+  Click(UiCentre(tintbox::session::PaletteButton(target)));
+  glm::vec3 aim = tintbox::session::PieceObject(piece)->transform().Position();
   Click(Screen(aim));
   Frames(90);  // the jump and the wave settle
   EXPECT_EQ(ColourOf(piece, palette), target);

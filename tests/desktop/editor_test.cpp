@@ -23,8 +23,8 @@
 #include "game/board/LevelBuilder.h"
 #include "game/board/MaterialConfig.h"
 #include "game/progress/LevelData.h"
-#include "headless/GameProbe.h"
-#include "headless/Host.h"
+#include "session/GameProbe.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -359,7 +359,7 @@ TEST_F(EditorTest, PlayTestRunsTheEditedLevelAndComesBack) {
   Click(PiecePoint(12));  // unsaved: the play-test plays it anyway
   std::string onDisk = ReadFile(mine / kLevel);
 
-  tintbox::headless::Options o;
+  tintbox::session::Options o;
   o.content = mine.string();
   std::string status;
   int frames = 0;
@@ -368,7 +368,7 @@ TEST_F(EditorTest, PlayTestRunsTheEditedLevelAndComesBack) {
     ++frames;
     if (frames == 150) {
       // The game's board is the edited one: one piece of colour A among colour B.
-      for (int i = 0; engine::SceneObject* p = tintbox::headless::PieceObject(i); ++i)
+      for (int i = 0; engine::SceneObject* p = tintbox::session::PieceObject(i); ++i)
         colours.push_back(p->GetComponent<Item>()->MaterialIndex);
       SDL_Event e{};
       e.type = SDL_KEYDOWN;

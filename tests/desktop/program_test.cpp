@@ -14,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/DemoScene.h"
 #include "desktop/Png.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -22,8 +21,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "headless/GameProbe.h"
-#include "headless/Host.h"
+#include "session/GameProbe.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -58,34 +57,6 @@ fs::path TempDir(const char* name) {
   return d;
 }
 
-// Where the demo board's pieces and buttons stand in a 540 x 960 window, computed the way the
-// program lays them out, without any window.
-struct DemoLayout {
-  glm::vec2 piece{0.0f};   // screen point (origin bottom-left) of the piece under test
-  glm::vec2 button{0.0f};  // of the palette button of the colour it is repainted with
-  int pieceIndex = 0, from = 0, to = 0;
-  std::vector<engine::Color> palette;
-};
-
-DemoLayout LayOutDemo() {
-  DemoLayout l;
-  engine::Screen::width = 540;
-  engine::Screen::height = 960;
-  auto eng = std::make_unique<engine::Engine>();
-  tintbox::desktop::DemoScene demo = tintbox::desktop::BuildDemoScene(eng->ActiveScene());
-  l.pieceIndex = demo.gridColumns * 6 + 5;
-  engine::SceneObject* piece = demo.pieces[static_cast<size_t>(l.pieceIndex)];
-  l.from = tintbox::desktop::DemoPieceColour(*piece);
-  l.to = (l.from + 2) % static_cast<int>(demo.palette.size());
-  glm::vec3 s = engine::Camera::Main()->WorldToScreenPoint(
-      piece->transform().TransformPoint({0.0f, 0.5f, 0.0f}));
-  l.piece = {s.x, s.y};
-  engine::ui::UpdateLayout();
-  l.button = *engine::ui::ScreenCenter(*demo.paletteButtons[static_cast<size_t>(l.to)]);
-  l.palette = demo.palette;
-  return l;
-}
-
 int NearestColour(const Pixels& p, glm::vec2 screen, const std::vector<engine::Color>& palette) {
   auto px = p.At(static_cast<int>(screen.x), p.height - 1 - static_cast<int>(screen.y));
   int best = -1;
@@ -99,42 +70,9 @@ int NearestColour(const Pixels& p, glm::vec2 screen, const std::vector<engine::C
   return best;
 }
 
-TEST(DesktopProgram, ScreenshotPlaysItsScriptWithDrawnFrames) {
-  DemoLayout l = LayOutDemo();
-  fs::path dir = TempDir("shot");
-  {
-    std::ofstream s(dir / "paint.jsonl");
-    s << "{\"frames\": 2}\n{\"pick\": " << l.to << "}\n{\"tap\": " << l.pieceIndex << "}\n";
-  }
-  ShellRun before = Shell(Offscreen() + kProgram + " --demo --screenshot " +
-                          (dir / "a.png").string() + " --frames 2");
-  ASSERT_EQ(before.code, 0) << before.out;
-  ShellRun after =
-      Shell(Offscreen() + kProgram + " --demo --screenshot " + (dir / "b.png").string() +
-            " --frames 2 --script " + (dir / "paint.jsonl").string());
-  ASSERT_EQ(after.code, 0) << after.out;
-  Pixels a, b;
-  ASSERT_TRUE(tintbox::desktop::ReadPng((dir / "a.png").string(), a));
-  ASSERT_TRUE(tintbox::desktop::ReadPng((dir / "b.png").string(), b));
-  EXPECT_EQ(a.width, 540);
-  EXPECT_EQ(a.height, 960);
-  EXPECT_EQ(NearestColour(a, l.piece, l.palette), l.from);
-  EXPECT_EQ(NearestColour(b, l.piece, l.palette), l.to);
-
-  // A script line the program cannot follow stops it with the line number.
-  {
-    std::ofstream s(dir / "bad.jsonl");
-    s << "{\"frames\": 1}\n{\"tap\": 99999}\n";
-  }
-  ShellRun bad = Shell(Offscreen() + kProgram + " --demo --screenshot " + (dir / "c.png").string() +
-                       " --frames 1 --script " + (dir / "bad.jsonl").string());
-  EXPECT_NE(bad.code, 0);
-  EXPECT_NE(bad.out.find("line 2"), std::string::npos) << bad.out;
-  fs::remove_all(dir);
-}
-
 TEST(DesktopProgram, FrameStatsPrintOneJsonLineForASceneAndAnEmptyWindow) {
-  for (const char* scene : {"--demo", "--empty"}) {
+  for (std::string scene : {"--demo --content " + std::string(TINTBOX_TEST_CONTENT) + "/desktop",
+                            std::string("--empty")}) {
     ShellRun r = Shell(Offscreen() + kProgram + " " + scene + " --frame-stats 20");
     ASSERT_EQ(r.code, 0) << r.out;
     // The JSON line is the last line (the log may come before it).
@@ -170,19 +108,19 @@ struct GameLayout {
 
 GameLayout LayOutGame(const fs::path& dir) {
   GameLayout l;
-  tintbox::headless::Options o;
+  tintbox::session::Options o;
   o.content = std::string(TINTBOX_TEST_CONTENT) + "/desktop";
   o.save = (dir / "layout.db").string();
-  tintbox::headless::Host host(o);
+  tintbox::session::Session host(o);
   std::string err;
   if (!host.Boot(err)) return l;
   engine::Screen::width = 540;
   engine::Screen::height = 960;
   for (int i = 0; i < 120 && host.Engine().ActiveScene().Name() != "Game"; ++i) host.Step();
   host.StepFrames(5);
-  for (int k = 0; engine::SceneObject* b = tintbox::headless::PaletteButton(k); ++k)
+  for (int k = 0; engine::SceneObject* b = tintbox::session::PaletteButton(k); ++k)
     l.palette.push_back(b->GetComponent<engine::Image>()->color);
-  engine::SceneObject* piece = tintbox::headless::PieceObject(6);
+  engine::SceneObject* piece = tintbox::session::PieceObject(6);
   engine::MeshRenderer* body = nullptr;
   for (auto* r : piece->GetComponentsInChildren<engine::MeshRenderer>())
     if (r->mesh == "RoundedBox") body = r;
@@ -197,8 +135,55 @@ GameLayout LayOutGame(const fs::path& dir) {
       body->GetTransform().TransformPoint({0.0f, 0.5f, 0.0f}));
   l.piece = {s.x, s.y};
   engine::ui::UpdateLayout();
-  l.button = *engine::ui::ScreenCenter(*tintbox::headless::PaletteButton(l.to));
+  l.button = *engine::ui::ScreenCenter(*tintbox::session::PaletteButton(l.to));
   return l;
+}
+
+std::string GameArgs(const fs::path& dir) {
+  return " --content " + std::string(TINTBOX_TEST_CONTENT) + "/desktop --save " +
+         (dir / "save.db").string();
+}
+
+TEST(DesktopProgram, ScreenshotPlaysItsScriptWithDrawnFrames) {
+  fs::path dir = TempDir("shot");
+  GameLayout l = LayOutGame(dir);
+  ASSERT_FALSE(l.palette.empty());
+  {
+    std::ofstream s(dir / "wait.jsonl");
+    s << "{\"until\": \"scene_loaded\", \"timeout\": 30}\n{\"frames\": 5}\n";
+    std::ofstream p(dir / "paint.jsonl");
+    p << "{\"until\": \"scene_loaded\", \"timeout\": 30}\n{\"frames\": 5}\n{\"pick\": " << l.to
+      << "}\n{\"tap\": 6}\n";
+  }
+  fs::remove(dir / "save.db");
+  ShellRun before =
+      Shell(Offscreen() + kProgram + GameArgs(dir) + " --screenshot " + (dir / "a.png").string() +
+            " --frames 2 --script " + (dir / "wait.jsonl").string());
+  ASSERT_EQ(before.code, 0) << before.out;
+  fs::remove(dir / "save.db");
+  ShellRun after =
+      Shell(Offscreen() + kProgram + GameArgs(dir) + " --screenshot " + (dir / "b.png").string() +
+            " --frames 120 --script " + (dir / "paint.jsonl").string());
+  ASSERT_EQ(after.code, 0) << after.out;
+  Pixels a, b;
+  ASSERT_TRUE(tintbox::desktop::ReadPng((dir / "a.png").string(), a));
+  ASSERT_TRUE(tintbox::desktop::ReadPng((dir / "b.png").string(), b));
+  EXPECT_EQ(a.width, 540);
+  EXPECT_EQ(a.height, 960);
+  EXPECT_EQ(NearestColour(a, l.piece, l.palette), l.from);
+  EXPECT_EQ(NearestColour(b, l.piece, l.palette), l.to);
+
+  // A script line the program cannot follow stops it with the line number.
+  {
+    std::ofstream s(dir / "bad.jsonl");
+    s << "{\"frames\": 1}\n{\"tap\": 99999}\n";
+  }
+  ShellRun bad =
+      Shell(Offscreen() + kProgram + GameArgs(dir) + " --screenshot " + (dir / "c.png").string() +
+            " --frames 1 --script " + (dir / "bad.jsonl").string());
+  EXPECT_NE(bad.code, 0);
+  EXPECT_NE(bad.out.find("line 2"), std::string::npos) << bad.out;
+  fs::remove_all(dir);
 }
 
 // A real X server, a real window and a real mouse: xdotool clicks a palette button and then a

@@ -23,9 +23,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "headless/GameProbe.h"
-#include "headless/Host.h"
-#include "headless/Script.h"
+#include "session/GameProbe.h"
+#include "session/Session.h"
+#include "session/Script.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ class RecordTest : public ::testing::Test {
     SDL_PushEvent(&e);
   }
   glm::vec2 PieceOnScreen(int index) {
-    engine::SceneObject* piece = tintbox::headless::PieceObject(index);
+    engine::SceneObject* piece = tintbox::session::PieceObject(index);
     EXPECT_TRUE(piece) << index;
     if (!piece) return {};
     glm::vec3 world = piece->transform().Position();
@@ -88,7 +88,7 @@ class RecordTest : public ::testing::Test {
     return {s.x, s.y};
   }
   glm::vec2 ButtonOnScreen(int colour) {
-    engine::SceneObject* b = tintbox::headless::PaletteButton(colour);
+    engine::SceneObject* b = tintbox::session::PaletteButton(colour);
     EXPECT_TRUE(b) << colour;
     engine::ui::UpdateLayout();
     auto c = b ? engine::ui::ScreenCenter(*b) : std::nullopt;
@@ -100,7 +100,7 @@ class RecordTest : public ::testing::Test {
 };
 
 TEST_F(RecordTest, ASessionInTheWindowReplaysHeadlessToTheSameDump) {
-  tintbox::headless::Options o;
+  tintbox::session::Options o;
   o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
   o.save = (dir_ / "played.db").string();
   o.seed = 7;
@@ -118,7 +118,7 @@ TEST_F(RecordTest, ASessionInTheWindowReplaysHeadlessToTheSameDump) {
     ASSERT_TRUE(host.Open(ho, err)) << err;
     windowId_ = SDL_GetWindowID(host.Window());
     {
-      tintbox::headless::Host game(o);
+      tintbox::session::Session game(o);
       ASSERT_TRUE(game.Boot(err)) << err;
       engine::Screen::width = host.Width();
       engine::Screen::height = host.Height();
@@ -127,7 +127,7 @@ TEST_F(RecordTest, ASessionInTheWindowReplaysHeadlessToTheSameDump) {
         for (int i = 0; i < n; ++i) host.Frame();
       };
       frames(70);
-      ASSERT_TRUE(tintbox::headless::PaletteButton(1)) << "the game scene is not up";
+      ASSERT_TRUE(tintbox::session::PaletteButton(1)) << "the game scene is not up";
       // A click on a palette button: down and up in one frame, as a fast click arrives.
       glm::vec2 button = Window(ButtonOnScreen(1));
       Push(SDL_MOUSEMOTION, button);
@@ -171,9 +171,9 @@ TEST_F(RecordTest, ASessionInTheWindowReplaysHeadlessToTheSameDump) {
   EXPECT_NE(script.find("{\"level\": 0}"), std::string::npos) << script;
   EXPECT_NE(script.find("{\"press\": ["), std::string::npos) << script;
   EXPECT_NE(script.find("{\"move\": ["), std::string::npos) << script;
-  std::vector<tintbox::headless::Command> cmds;
+  std::vector<tintbox::session::Command> cmds;
   std::string err;
-  ASSERT_TRUE(tintbox::headless::ParseScript(script, cmds, err)) << err;
+  ASSERT_TRUE(tintbox::session::ParseScript(script, cmds, err)) << err;
 
   std::string program = std::string(TINTBOX_BINARY_DIR) + "/src/desktop/tintbox";
   std::string out = RunOut(program + " --headless --content " + o.content + " --script " +

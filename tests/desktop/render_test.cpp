@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "desktop/DemoScene.h"
+#include "DemoScene.h"
 #include "desktop/DesktopHost.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"

@@ -15,12 +15,13 @@
 #include "game/board/LevelProgress.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
-#include "headless/GameProbe.h"
-#include "headless/Host.h"
+#include "headless/Headless.h"
+#include "session/GameProbe.h"
+#include "session/Session.h"
 #include "tools/solver/Solver.h"
 
-using tintbox::headless::Host;
-using tintbox::headless::Options;
+using tintbox::session::Options;
+using tintbox::session::Session;
 
 namespace {
 
@@ -39,7 +40,7 @@ Options ShippedContent(const char* saveName, int level = 0) {
   return o;
 }
 
-bool WaitForBoard(Host& host) {
+bool WaitForBoard(Session& host) {
   for (int i = 0; i < 600; ++i) {
     if (LevelBuilder::Get && !LevelData::Items.Empty() && !LevelData::Materials.empty())
       return true;
@@ -55,7 +56,7 @@ bool WaitForBoard(Host& host) {
 TEST(EndToEnd, SolverSequencesSolveTheRealBoardsInExactlyTheirMoves) {
   for (int level : {1, 8, 18, 22, 28}) {
     SCOPED_TRACE("level " + std::to_string(level));
-    Host host(ShippedContent("solver", level));
+    Session host(ShippedContent("solver", level));
     std::string err;
     ASSERT_TRUE(host.Boot(err)) << err;
     ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
@@ -81,7 +82,7 @@ TEST(EndToEnd, SolverSequencesSolveTheRealBoardsInExactlyTheirMoves) {
 }
 
 TEST(EndToEnd, ThirtyLevelsAutoplayedFromAFreshSaveAreAllWonWithinBudget) {
-  Host host(ShippedContent("autoplay"));
+  Session host(ShippedContent("autoplay"));
   std::string err;
   ASSERT_TRUE(host.Boot(err)) << err;
   std::ostringstream out;

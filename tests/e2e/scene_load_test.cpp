@@ -30,11 +30,11 @@
 #include "game/ui/InterfaceManager.h"
 #include "game/ui/UILayout.h"
 #include "game/ui/UILayoutItem.h"
-#include "headless/Host.h"
+#include "session/Session.h"
 #include "tools/solver/Solver.h"
 
-using tintbox::headless::Host;
-using tintbox::headless::Options;
+using tintbox::session::Options;
+using tintbox::session::Session;
 
 namespace {
 
@@ -57,7 +57,7 @@ class GameScene : public ::testing::Test {
     o.save = save;
     o.level = level;
     o.headless = true;
-    host = std::make_unique<Host>(o);
+    host = std::make_unique<Session>(o);
     std::string err;
     ASSERT_TRUE(host->Boot(err)) << err;
     ASSERT_TRUE(host->RunUntil("scene_loaded", 5));
@@ -149,7 +149,7 @@ class GameScene : public ::testing::Test {
   }
 
   std::string save;
-  std::unique_ptr<Host> host;
+  std::unique_ptr<Session> host;
 };
 
 // Where the head-up display and the palette bar leave room for the board, in screen pixels.

@@ -13,7 +13,7 @@
 #include "game/presentation/HandUI.h"
 #include "game/presentation/InstructionManager.h"
 #include "game/progress/KIT.h"
-#include "headless/GameProbe.h"
+#include "session/GameProbe.h"
 
 namespace {
 
@@ -99,13 +99,13 @@ TEST_F(HintTest, TheStateDumpListsEachHint) {
   manager->Active(Type::SelectColor, false);
   manager->Active(Type::SelectSlot, true);
   nlohmann::json d;
-  tintbox::headless::GameDump(d);
+  tintbox::session::GameDump(d);
   EXPECT_EQ(d["hints"],
             (nlohmann::json{
                 {"select_color", "faded"}, {"select_slot", "shown"}, {"organize", "hidden"}}));
   engine.Destroy(&manager->Object());
   Step();
-  tintbox::headless::GameDump(d);
+  tintbox::session::GameDump(d);
   EXPECT_TRUE(d["hints"].is_null());
 }
 

@@ -16,12 +16,12 @@
 #include "engine/store/SaveStore.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
-#include "headless/Host.h"
+#include "session/Session.h"
 
 namespace {
 
 using nlohmann::json;
-using tintbox::headless::Host;
+using tintbox::session::Session;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream f(path);
@@ -64,21 +64,21 @@ class InterfacePlayTest : public ::testing::Test {
       for (auto& [k, v] : keys) store.SetInt(k, v);
       store.Close();
     }
-    tintbox::headless::Options o;
+    tintbox::session::Options o;
     o.content = std::string(TINTBOX_TEST_CONTENT) + "/ui";
     o.save = save;
     o.headless = true;
     o.level = level;
-    host = std::make_unique<Host>(o);
+    host = std::make_unique<Session>(o);
     std::string err;
     ASSERT_TRUE(host->Boot(err)) << err;
   }
 
   // Runs a script of the test content; returns the dumps it printed.
   std::vector<json> Run(const std::string& script) {
-    std::vector<tintbox::headless::Command> cmds;
+    std::vector<tintbox::session::Command> cmds;
     std::string err;
-    EXPECT_TRUE(tintbox::headless::ParseScript(
+    EXPECT_TRUE(tintbox::session::ParseScript(
         ReadFile(std::string(TINTBOX_TEST_CONTENT) + "/ui/scripts/" + script), cmds, err))
         << err;
     std::stringstream out;
@@ -102,7 +102,7 @@ class InterfacePlayTest : public ::testing::Test {
   }
 
   std::string save;
-  std::unique_ptr<Host> host;
+  std::unique_ptr<Session> host;
 };
 
 TEST_F(InterfacePlayTest, WonBonusLevelCountsTheNotesUpThenBuysAndMovesOn) {

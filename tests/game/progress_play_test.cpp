@@ -13,11 +13,11 @@
 #include "game/progress/GameManager.h"
 #include "game/progress/KIT.h"
 #include "game/ui/InterfaceManager.h"
-#include "headless/Host.h"
+#include "session/Session.h"
 
 namespace {
 
-using tintbox::headless::Host;
+using tintbox::session::Session;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream f(path);
@@ -32,11 +32,11 @@ class PlayTest : public ::testing::Test {
     save = std::string(TINTBOX_BINARY_DIR) + "/board-play-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
     std::remove(save.c_str());
-    tintbox::headless::Options o;
+    tintbox::session::Options o;
     o.content = std::string(TINTBOX_TEST_CONTENT) + "/board";
     o.save = save;
     o.headless = true;
-    host = std::make_unique<Host>(o);
+    host = std::make_unique<Session>(o);
     std::string err;
     ASSERT_TRUE(host->Boot(err)) << err;
   }
@@ -47,9 +47,9 @@ class PlayTest : public ::testing::Test {
   }
   // Runs a script of the test content; returns the dumps it printed.
   std::vector<nlohmann::json> Run(const std::string& script) {
-    std::vector<tintbox::headless::Command> cmds;
+    std::vector<tintbox::session::Command> cmds;
     std::string err;
-    EXPECT_TRUE(tintbox::headless::ParseScript(
+    EXPECT_TRUE(tintbox::session::ParseScript(
         ReadFile(std::string(TINTBOX_TEST_CONTENT) + "/board/scripts/" + script), cmds, err))
         << err;
     std::stringstream out;
@@ -61,7 +61,7 @@ class PlayTest : public ::testing::Test {
   }
 
   std::string save;
-  std::unique_ptr<Host> host;
+  std::unique_ptr<Session> host;
 };
 
 TEST_F(PlayTest, AFirstLaunchToAWin) {

@@ -1,7 +1,7 @@
 // The pure board model: the repaint wave, its distance test and the completion test.
 #include <gtest/gtest.h>
 
-#include "game/board/BoardModel.h"
+#include "board/BoardModel.h"
 #include "solver_boards.h"
 
 using tintbox::board::BoardModel;

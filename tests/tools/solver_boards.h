@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/BoardModel.h"
+#include "board/BoardModel.h"
 
 namespace tintbox::testing {
 

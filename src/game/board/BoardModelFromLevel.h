@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/board/BoardModel.h"
+#include "board/BoardModel.h"
 
 class LevelBuilder;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/BoardModel.h"
+#include "board/BoardModel.h"
 
 namespace tintbox::solver {
 

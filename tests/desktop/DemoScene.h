@@ -1,6 +1,6 @@
-// A small scene built in code: a board of coloured pieces in a box, a palette bar, a bar with
-// stars and a text label, playable with the mouse (pick a colour, tap a piece: its patch of one
-// colour takes the new colour). `tintbox --demo` shows it; the desktop tests draw it and know where
+// A small scene built in code for the renderer tests: a board of coloured pieces in a box, a
+// palette bar, a bar with stars and a text label, playable with the mouse (pick a colour, tap a
+// piece: its patch of one colour takes the new colour). The tests draw it and know where
 // everything stands. It uses engine components only, so it runs without the game's content.
 #pragma once
 

@@ -1,5 +1,6 @@
-// The headless host: boot, fixed-step frames, pointer input by piece / button / point, scripts.
-#include "headless/Host.h"
+// The game session: boot, frames through the front end, pointer input by piece / button / point,
+// the script interpreter and the dump.
+#include "session/Session.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,17 +18,28 @@
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/registry.h"
-#include "headless/GameProbe.h"
+#include "session/GameProbe.h"
 
-namespace tintbox::headless {
+namespace tintbox::session {
 
-struct Host::Recorders {
+struct Session::Recorders {
   std::vector<std::string> hooks;
 };
 
-Host::Host(Options o) : opts_(std::move(o)), rec_(std::make_unique<Recorders>()) {}
+Session::Session(Options o) : opts_(std::move(o)), rec_(std::make_unique<Recorders>()) {
+  fixedFps_ = opts_.fps > 0 ? opts_.fps : 60;
+  frame_ = [this] {
+    engine_->Frame(1.0f / static_cast<float>(fixedFps_));
+    return true;
+  };
+}
 
-Host::~Host() {
+void Session::SetFrame(FrameFn frame, int fixedFps) {
+  frame_ = std::move(frame);
+  fixedFps_ = fixedFps;
+}
+
+Session::~Session() {
   engine::SetHookRecorder(nullptr);
   if (engine_) {
     engine::SaveStore::Get().Commit();
@@ -36,7 +48,7 @@ Host::~Host() {
   engine::SaveStore::Get().Close();
 }
 
-bool Host::Boot(std::string& error) {
+bool Session::Boot(std::string& error) {
   static bool registered = false;
   if (!registered) {
     engine::content::RegisterEngineTypes();
@@ -80,35 +92,53 @@ bool Host::Boot(std::string& error) {
   return true;
 }
 
-void Host::ApplyOverrides() {
+void Session::ApplyOverrides() {
   if (opts_.level > 0) ApplyLevelOverride(opts_.level);
 }
 
-void Host::Step(float dt) { engine_->Frame(dt); }
-
-void Host::StepFrames(int n) {
-  for (int i = 0; i < n && !engine::Application::quitRequested; ++i) Step();
+bool Session::Step() {
+  if (stopped_) return false;
+  if (!frame_()) stopped_ = true;
+  return !stopped_;
 }
 
-bool Host::Condition(const std::string& name) {
+void Session::StepFrames(int n) {
+  for (int i = 0; i < n && !engine::Application::quitRequested && Step(); ++i) {
+  }
+}
+
+void Session::StepSeconds(double seconds) {
+  if (fixedFps_ > 0) {
+    StepFrames(static_cast<int>(std::lround(seconds * fixedFps_)));
+    return;
+  }
+  double start = engine::Time::unscaledTime;
+  while (engine::Time::unscaledTime - start < seconds && !engine::Application::quitRequested &&
+         Step()) {
+  }
+}
+
+bool Session::Condition(const std::string& name) {
   if (name == "scene_loaded") return engine_->Scenes().LoadCount() > loadsSeen_;
   return GameCondition(name);
 }
 
-bool Host::RunUntil(const std::string& condition, double timeoutSeconds) {
-  int frames = static_cast<int>(std::ceil(timeoutSeconds * opts_.fps));
-  for (int i = 0; i <= frames; ++i) {
+bool Session::RunUntil(const std::string& condition, double timeoutSeconds) {
+  // With a fixed step the timeout is whole frames; with measured frames, the unscaled clock.
+  int frames = fixedFps_ > 0 ? static_cast<int>(std::ceil(timeoutSeconds * fixedFps_)) : -1;
+  double start = engine::Time::unscaledTime;
+  for (int i = 0;; ++i) {
     if (Condition(condition)) {
       // The next wait for a load waits for the load after this one.
       if (condition == "scene_loaded") loadsSeen_ = engine_->Scenes().LoadCount();
       return true;
     }
-    if (i < frames) Step();
+    bool due = frames >= 0 ? i >= frames : engine::Time::unscaledTime - start >= timeoutSeconds;
+    if (due || !Step()) return false;
   }
-  return false;
 }
 
-bool Host::PressAt(glm::vec2 screen) {
+bool Session::PressAt(glm::vec2 screen) {
   pointer_ = screen;
   engine::Input::FeedPress(screen);
   held_ = true;
@@ -116,12 +146,12 @@ bool Host::PressAt(glm::vec2 screen) {
   return true;
 }
 
-void Host::MoveTo(glm::vec2 screen) {
+void Session::MoveTo(glm::vec2 screen) {
   pointer_ = screen;
   engine::Input::FeedMove(screen);
 }
 
-void Host::Release() {
+void Session::Release() {
   engine::Input::FeedRelease(pointer_);
   held_ = false;
   Step();
@@ -153,7 +183,7 @@ bool PieceScreenPoint(int index, glm::vec2& out, std::string& error) {
 }
 }  // namespace
 
-bool Host::TapPiece(int index, std::string& error) {
+bool Session::TapPiece(int index, std::string& error) {
   glm::vec2 p;
   if (!PieceScreenPoint(index, p, error)) return false;
   PressAt(p);
@@ -161,14 +191,14 @@ bool Host::TapPiece(int index, std::string& error) {
   return true;
 }
 
-bool Host::PressPiece(int index, std::string& error) {
+bool Session::PressPiece(int index, std::string& error) {
   glm::vec2 p;
   if (!PieceScreenPoint(index, p, error)) return false;
   PressAt(p);
   return true;
 }
 
-bool Host::Click(const std::string& path, std::string& error) {
+bool Session::Click(const std::string& path, std::string& error) {
   engine::ui::UpdateLayout();
   engine::SceneObject* o = engine_->ActiveScene().Find(path);
   if (!o || !o->ActiveInHierarchy()) {
@@ -185,7 +215,7 @@ bool Host::Click(const std::string& path, std::string& error) {
   return true;
 }
 
-bool Host::Pick(int colour, std::string& error) {
+bool Session::Pick(int colour, std::string& error) {
   engine::SceneObject* button = PaletteButton(colour);
   if (!button) {
     error = "no palette button for colour " + std::to_string(colour);
@@ -202,7 +232,7 @@ bool Host::Pick(int colour, std::string& error) {
   return true;
 }
 
-nlohmann::json Host::Dump() {
+nlohmann::json Session::Dump() {
   nlohmann::json d;
   d["frame"] = engine::Time::frameCount;
   d["time"] = std::round(engine::Time::time * 1000.0) / 1000.0;
@@ -217,7 +247,7 @@ nlohmann::json Host::Dump() {
   return d;
 }
 
-bool Host::RunScript(const std::vector<Command>& cmds, std::ostream& out, std::string& error) {
+bool Session::RunScript(const std::vector<Command>& cmds, std::ostream& out, std::string& error) {
   for (const Command& c : cmds) {
     std::string err;
     bool ok = true;
@@ -226,10 +256,10 @@ bool Host::RunScript(const std::vector<Command>& cmds, std::ostream& out, std::s
         StepFrames(c.n);
         break;
       case Command::Kind::Seconds:
-        StepFrames(static_cast<int>(std::lround(c.seconds * opts_.fps)));
+        StepSeconds(c.seconds);
         break;
       case Command::Kind::Until:
-        if (!RunUntil(c.text, c.timeout)) {
+        if (!RunUntil(c.text, c.timeout) && !stopped_) {
           err = "\"" + c.text + "\" did not happen within " + std::to_string(c.timeout) + " s";
           ok = false;
         }
@@ -270,63 +300,9 @@ bool Host::RunScript(const std::vector<Command>& cmds, std::ostream& out, std::s
       error = "line " + std::to_string(c.line) + ": " + err;
       return false;
     }
-    if (engine::Application::quitRequested) return true;
+    if (engine::Application::quitRequested || stopped_) return true;
   }
   return true;
 }
 
-int RunHeadless(const Options& optsIn) {
-  Options o = optsIn;
-  std::vector<Command> cmds;
-  if (!o.script.empty()) {
-    std::stringstream text;
-    if (o.script == "-") {
-      text << std::cin.rdbuf();
-    } else {
-      std::ifstream f(o.script, std::ios::binary);
-      if (!f) {
-        std::fprintf(stderr, "tintbox: cannot read script %s\n", o.script.c_str());
-        return 2;
-      }
-      text << f.rdbuf();
-    }
-    std::string err;
-    if (!ParseScript(text.str(), cmds, err)) {
-      std::fprintf(stderr, "tintbox: %s: %s\n", o.script.c_str(), err.c_str());
-      return 2;
-    }
-    // A recorded script carries its seed and level; the command line wins when it gives them.
-    for (const Command& c : cmds) {
-      if (c.kind == Command::Kind::Seed && !o.seedGiven) o.seed = static_cast<std::uint64_t>(c.n);
-      if (c.kind == Command::Kind::Level && o.level == 0) o.level = c.n;
-    }
-  }
-  Host host(o);
-  std::string err;
-  if (!host.Boot(err)) {
-    std::fprintf(stderr, "tintbox: %s\n", err.c_str());
-    return 1;
-  }
-  if (o.autoplay >= 0) return RunAutoplay(host, o.autoplay, std::cout);
-  if (!host.RunScript(cmds, std::cout, err)) {
-    std::fprintf(stderr, "tintbox: %s: %s\n", o.script.c_str(), err.c_str());
-    return 3;
-  }
-  return 0;
-}
-
-int RunCommandLine(int argc, char** argv) {
-  Options o;
-  std::string err;
-  if (!ParseOptions(argc, argv, o, err)) {
-    std::fprintf(stderr, "tintbox: %s\n%s", err.c_str(), UsageText());
-    return 2;
-  }
-  if (o.help) {
-    std::fputs(UsageText(), stdout);
-    return 0;
-  }
-  return RunHeadless(o);
-}
-
-}  // namespace tintbox::headless
+}  // namespace tintbox::session

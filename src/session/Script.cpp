@@ -1,12 +1,16 @@
 // Script parsing.
-#include "headless/Script.h"
+#include "session/Script.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
-namespace tintbox::headless {
+#include "session/Options.h"
+
+namespace tintbox::session {
 
 const std::vector<std::string>& UntilConditions() {
   static const std::vector<std::string> v = {
@@ -154,4 +158,30 @@ bool ParseScript(const std::string& text, std::vector<Command>& out, std::string
   return true;
 }
 
-}  // namespace tintbox::headless
+bool ReadScript(const std::string& path, std::vector<Command>& out, std::string& error) {
+  std::stringstream text;
+  if (path == "-") {
+    text << std::cin.rdbuf();
+  } else {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+      error = "cannot read script " + path;
+      return false;
+    }
+    text << f.rdbuf();
+  }
+  if (!ParseScript(text.str(), out, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+void ApplyScriptHeader(const std::vector<Command>& cmds, Options& o) {
+  for (const Command& c : cmds) {
+    if (c.kind == Command::Kind::Seed && !o.seedGiven) o.seed = static_cast<std::uint64_t>(c.n);
+    if (c.kind == Command::Kind::Level && o.level == 0) o.level = c.n;
+  }
+}
+
+}  // namespace tintbox::session

@@ -1,8 +1,7 @@
-// What the headless host knows of the game: wait conditions, the pieces and palette buttons to aim
-// at, the game's part of the dump, the recording services and the bot.
+// What the session knows of the game: wait conditions, the pieces and palette buttons to aim at,
+// the game's part of the dump and the recording services.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,9 +10,8 @@ namespace engine {
 class SceneObject;
 }
 
-namespace tintbox::headless {
+namespace tintbox::session {
 
-class Host;
 struct Options;
 
 bool GameCondition(const std::string& name);
@@ -25,6 +23,5 @@ void ResetGameRecords();
 void GameDump(nlohmann::json& d);
 void InstallRecordingServices(const Options& o);
 void ServicesDump(nlohmann::json& d);
-int RunAutoplay(Host& host, int levels, std::ostream& out);
 
-}  // namespace tintbox::headless
+}  // namespace tintbox::session

@@ -1,4 +1,4 @@
-// The headless script format: one JSON object per line, parsed into commands up front so a bad line
+// The input script format: one JSON object per line, parsed into commands up front so a bad line
 // stops the run before anything plays, with its line number.
 #pragma once
 
@@ -7,7 +7,9 @@
 
 #include <glm/glm.hpp>
 
-namespace tintbox::headless {
+namespace tintbox::session {
+
+struct Options;
 
 struct Command {
   enum class Kind {
@@ -36,8 +38,12 @@ struct Command {
 
 // Parses the whole script. On error returns false with "line N: message".
 bool ParseScript(const std::string& text, std::vector<Command>& out, std::string& error);
+// Reads and parses a script file ("-": standard input). Errors name the file.
+bool ReadScript(const std::string& path, std::vector<Command>& out, std::string& error);
+// A recorded script carries its seed and level; the command line wins where it gives them.
+void ApplyScriptHeader(const std::vector<Command>& cmds, Options& o);
 
 // The wait conditions that `until` knows.
 const std::vector<std::string>& UntilConditions();
 
-}  // namespace tintbox::headless
+}  // namespace tintbox::session

@@ -1,9 +1,9 @@
-// The headless host's services: recording haptics and analytics whose calls the dump reports.
+// The session's services: recording haptics and analytics whose calls the dump reports.
 #include "engine/services/Services.h"
-#include "headless/GameProbe.h"
-#include "headless/Host.h"
+#include "session/GameProbe.h"
+#include "session/Options.h"
 
-namespace tintbox::headless {
+namespace tintbox::session {
 
 namespace {
 engine::services::RecordingHaptics* g_haptics = nullptr;
@@ -28,4 +28,4 @@ void ServicesDump(nlohmann::json& d) {
   d["analytics"] = calls;
 }
 
-}  // namespace tintbox::headless
+}  // namespace tintbox::session

@@ -1,5 +1,5 @@
 // The repaint rule of the pieces as a pure function of positions, flags and colours.
-#include "game/board/BoardModel.h"
+#include "board/BoardModel.h"
 
 #include <algorithm>
 #include <cmath>

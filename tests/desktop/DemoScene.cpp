@@ -1,6 +1,6 @@
 // The demo board and its two small components: a piece that repaints its patch when tapped, and
 // a frame-time readout drawn with the immediate-mode GUI.
-#include "desktop/DemoScene.h"
+#include "DemoScene.h"
 
 #include <cmath>
 #include <cstdio>

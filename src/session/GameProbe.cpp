@@ -1,5 +1,5 @@
-// The headless host's view of the game: conditions, aim points and the game's part of the dump.
-#include "headless/GameProbe.h"
+// The session's view of the game: conditions, aim points and the game's part of the dump.
+#include "session/GameProbe.h"
 
 #include <cmath>
 
@@ -25,9 +25,8 @@
 #include "game/ui/ReviveController.h"
 #include "game/ui/UILayout.h"
 #include "game/ui/UILayoutItem.h"
-#include "headless/Host.h"
 
-namespace tintbox::headless {
+namespace tintbox::session {
 
 namespace {
 
@@ -191,4 +190,4 @@ void GameDump(nlohmann::json& d) {
   }
 }
 
-}  // namespace tintbox::headless
+}  // namespace tintbox::session

@@ -1,0 +1,22 @@
+// The headless front end: the session stepped at a fixed 1 / fps as fast as it can, a script or
+// the autoplay bot driving it, JSON lines out.
+#pragma once
+
+#include <iosfwd>
+
+namespace tintbox::session {
+class Session;
+struct Options;
+}  // namespace tintbox::session
+
+namespace tintbox::headless {
+
+// `tintbox --headless ...`: the process exit code (0 played, 1 boot failed or a scene failed to
+// load, 2 bad script file, 3 a script line could not be followed).
+int RunHeadless(const session::Options& o);
+
+// Plays `levels` levels with the solver through the real input path; one JSON line per level and
+// a summary. 0 when every level was won.
+int RunAutoplay(session::Session& session, int levels, std::ostream& out);
+
+}  // namespace tintbox::headless

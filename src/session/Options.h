@@ -1,0 +1,47 @@
+// The program's command line: one table of options that both parses and prints `--help`, so the
+// two cannot drift apart. Every front end reads the same Options; each ignores what it does not
+// draw (a build without the window still accepts the window's options and says they do nothing).
+//
+//   Options o; std::string err;
+//   if (!ParseOptions(argc, argv, o, err)) { fprintf(stderr, "%s\n%s", err, UsageText()); ... }
+//   if (o.help) fputs(UsageText(), stdout);
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tintbox::session {
+
+struct Options {
+  // Modes (none of them: play in a window).
+  bool headless = false;
+  std::string script;  // path or "-"
+  int autoplay = -1;
+  std::string screenshot;
+  int frames = 0;
+  int frameStats = -1;
+  std::string edit;
+  std::string record;
+  bool help = false;
+  // Common to every front end.
+  std::string content = "content";
+  std::string save;  // empty: the default location
+  std::uint64_t seed = 1;
+  bool seedGiven = false;
+  int fps = 60;
+  int level = 0;  // debug level override, 0 = none
+  bool debug = false;
+  // The window's.
+  bool demo = false;   // a real level on a save of its own (the board a newcomer sees first)
+  bool empty = false;  // clear and swap only: the baseline of the frame figures
+  bool paced = false;  // --frame-stats at the target frame rate, as a player sees it
+  bool vsync = true;
+  int width = 540, height = 960;  // window size in screen points
+};
+
+// Reads argv[1..]. False with a message naming the option on an unknown option or a bad value.
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error);
+// The `--help` text, made from the option table.
+const char* UsageText();
+
+}  // namespace tintbox::session
