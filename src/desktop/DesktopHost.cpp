@@ -7,7 +7,6 @@
 #include "desktop/DesktopHost.h"
 
 #include <SDL.h>
-#include <GL/glcorearb.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <thread>
 
+#include "desktop/GlApi.h"
 #include "desktop/SceneReader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -75,9 +75,16 @@ bool DesktopHost::Open(const HostOptions& options, std::string& error) {
     error = std::string("window: SDL video did not start: ") + SDL_GetError();
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL2 is OpenGL ES 3.0; the browser refuses any other profile.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -91,7 +98,7 @@ bool DesktopHost::Open(const HostOptions& options, std::string& error) {
   }
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
-    error = std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string("window: no OpenGL context: ") + SDL_GetError();
     Close();
     return false;
   }

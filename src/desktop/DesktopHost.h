@@ -1,5 +1,6 @@
-// The desktop host: an SDL2 window with an OpenGL 3.3 core context, the mouse and touch fed to the
-// engine's pointer, and one engine frame per presented frame, drawn by Renderer3D and UIPainter.
+// The desktop host: an SDL2 window with an OpenGL 3.3 core context (ES 3.0 in the browser), the
+// mouse and touch fed to the engine's pointer, and one engine frame per presented frame, drawn by
+// Renderer3D and UIPainter.
 //
 // Guide:
 //   DesktopHost host;

@@ -8,8 +8,6 @@
 //   [SECTION] Blur
 #include "desktop/Renderer3D.h"
 
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "desktop/GlApi.h"
 #include "desktop/Meshes.h"
 #include "engine/core/Engine.h"
 
@@ -25,12 +24,9 @@ namespace tintbox::desktop {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Shaders
 //
-// The bodies are shared with OpenGL ES 3.0: only this version line changes there
-// ("#version 300 es").
+// The bodies are shared with OpenGL ES 3.0: only the version line (kGlslVersion) differs there.
 
 namespace {
-
-const char* const kVersionLine = "#version 330 core\n";
 
 // Lighting runs per vertex: the board's pieces are flat-faced, so a directional light gives the
 // same result as per pixel there, and software renderers shade far fewer vertices than pixels.
@@ -129,7 +125,7 @@ void main() { oColor = vec4(texture(uSource, vUv).rgb, 1.0); }
 
 unsigned Compile(GLenum type, const char* body, std::string& error) {
   unsigned s = glCreateShader(type);
-  const char* parts[2] = {kVersionLine, body};
+  const char* parts[2] = {kGlslVersion, body};  // each body opens with a newline
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;

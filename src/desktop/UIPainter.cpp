@@ -9,7 +9,6 @@
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
-#include <GL/glcorearb.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -17,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "desktop/GlApi.h"
 #include "engine/core/Engine.h"
 
 namespace tintbox::desktop {
@@ -175,7 +175,7 @@ bool UIPainter::Init(const std::string& fontPath, std::string& error) {
     fontPath_.clear();
   }
   ImGui::StyleColorsDark();
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplOpenGL3_Init(kGlslVersion)) {
     error = "ui: the ImGui OpenGL backend did not start";
     ImGui::DestroyContext();
     return false;
@@ -185,27 +185,27 @@ bool UIPainter::Init(const std::string& fontPath, std::string& error) {
   return true;
 }
 
-// The backend keeps the glyph atlas as RGBA (4 bytes a texel, plus a CPU copy); glyphs only need
-// coverage, so the atlas becomes a one-channel texture read as (1, 1, 1, coverage) and the CPU
-// copies go: some megabytes less for the whole run.
+// The backend would keep the glyph atlas with a CPU copy; ours is uploaded once and the copy goes.
+// Glyphs only need coverage, but a one-channel texture read as (1, 1, 1, coverage) needs a swizzle,
+// which OpenGL ES and WebGL2 do not have: the texels are white with the coverage as alpha.
 void UIPainter::UploadFontAtlas() {
   ImGuiIO& io = ImGui::GetIO();
   ImGui_ImplOpenGL3_CreateDeviceObjects();
   ImGui_ImplOpenGL3_DestroyFontsTexture();
-  unsigned char* pixels = nullptr;
+  unsigned char* coverage = nullptr;
   int w = 0, h = 0;
-  io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+  io.Fonts->GetTexDataAsAlpha8(&coverage, &w, &h);
+  std::vector<unsigned char> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+  for (size_t i = 0, n = static_cast<size_t>(w) * static_cast<size_t>(h); i < n; ++i)
+    rgba[i * 4 + 3] = coverage[i];
   GLint last = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
   io.Fonts->ClearTexData();
