@@ -1,5 +1,7 @@
 // Upgrades: loading, the purchase step and its price rounding, saving every pair, the buttons'
 // texts and when the buttons show.
+#include <climits>
+
 #include "interface_fixture.h"
 
 namespace {
@@ -187,6 +189,33 @@ TEST_F(IncrementTest, ButtonsHideUntilFirstAffordableThenAlwaysShow) {
   button(0)->Object().SetActive(false);
   inc()->UpdateData();
   EXPECT_FALSE(button(0)->Object().ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IncrementTest, PricesAtTheEndsOfTheRangeNeitherWrapNorPay) {
+  Boot();
+  // The step saturates, flat or as a percentage (a float past the int range has no plain cast).
+  IncrementData flat = Record("f", INT_MAX - 5, false, 50);
+  inc()->ExecuteIncrement(flat);
+  EXPECT_EQ(flat.Price, INT_MAX);
+  IncrementData percent = Record("p", 2000000000, true, 1000);
+  inc()->ExecuteIncrement(percent);
+  EXPECT_EQ(percent.Price, INT_MAX);
+
+  // A negative price (a hand-edited save) is free: it never adds money.
+  for (int price : {-100, INT_MIN}) {
+    SCOPED_TRACE(price);
+    Build();
+    inc()->data[0].Price = price;
+    KIT::Data::Money = 50;
+    button(0)->Click();
+    EXPECT_EQ(KIT::Data::Money, 50);
+    EXPECT_EQ(button(0)->price, 0);
+    inc()->DeleteButtons();
+  }
 }
 
 }  // namespace

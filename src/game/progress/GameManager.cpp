@@ -12,6 +12,7 @@
 #include "game/progress/Core.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
+#include "game/progress/Saturating.h"
 #include "game/ui/CashManager.h"
 #include "game/ui/InterfaceManager.h"
 
@@ -43,13 +44,13 @@ void GameManager::LoadGameData() {
     // A pattern level. An index outside the list (a negative debug override, say) selects nothing,
     // like an index past the end.
     const int index = KIT::Data::PatternIndex;
-    if (index >= 0 && index + 1 <= static_cast<int>(patterns.size())) {
+    if (index >= 0 && index < static_cast<int>(patterns.size())) {
       LevelData::Pattern = &patterns[static_cast<size_t>(index)];
       KIT::Data::NextPatternIndex = GeneratePatternIndex();
     }
     if (debugDifficulty) {
       KIT::Data::MaxDifficulty = debugDifficultyLevel;
-      KIT::Data::MinDifficulty = KIT::Data::MaxDifficulty - 2;
+      KIT::Data::MinDifficulty = sat::Sub(KIT::Data::MaxDifficulty, 2);
     }
   }
 
@@ -70,7 +71,7 @@ void GameManager::LoadGameData() {
     // there is nothing else to draw from, so any template may serve.
     index = count > 2 ? engine::Random::Range(2, count) : engine::Random::Range(0, count);
   } else {
-    index = level - 1;
+    index = sat::Sub(level, 1);
   }
   levelTemplateIndex = -1;
   levelInstance = nullptr;

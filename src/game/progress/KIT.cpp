@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/store/SaveStore.h"
+#include "game/progress/Saturating.h"
 #include "game/ui/InterfaceManager.h"
 
 namespace {
@@ -40,20 +41,20 @@ void KIT::Data::Load() {
   KIT::Settings::Sound = ReadBool(SaveKeys::kSound, true);
   KIT::Settings::Haptic = ReadBool(SaveKeys::kHaptic, true);
   BestScore = ReadInt(SaveKeys::kBestScore, 0);
-  MinDifficulty = std::clamp(MaxDifficulty - 2, 0, 999);
+  MinDifficulty = std::clamp(sat::Sub(MaxDifficulty, 2), 0, 999);
 }
 
 void KIT::Data::Save(bool win) {
   auto& store = engine::SaveStore::Get();
-  if (win) store.SetInt(SaveKeys::kLevel, Level + 1);
+  if (win) store.SetInt(SaveKeys::kLevel, sat::Add(Level, 1));
   if (Score > BestScore) BestScore = Score;
   store.SetInt(SaveKeys::kMoney, Money);
   store.SetInt(SaveKeys::kBestScore, BestScore);
   if (NextPatternIndex >= 0) {
     if (win) {
-      if (Level % 2 == 0) MaxDifficulty += 1;
+      if (Level % 2 == 0) MaxDifficulty = sat::Add(MaxDifficulty, 1);
     } else {
-      MaxDifficulty -= 1;
+      MaxDifficulty = sat::Sub(MaxDifficulty, 1);
     }
   }
   store.SetInt(SaveKeys::kMaxDifficulty, std::clamp(MaxDifficulty, 2, 999));

@@ -6,6 +6,7 @@
 #include "engine/core/EventHook.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
+#include "game/progress/Saturating.h"
 #include "game/ui/EventManager.h"
 #include "game/ui/InterfaceManager.h"
 
@@ -28,7 +29,7 @@ engine::Routine CashManager::LaunchRoutine() {
     int value = noteBalance;
     // More notes configured than the scene holds: the last note carries the rest of the bonus, so
     // the counters still end on the balance that was saved.
-    if (i == available - 1 && noteCount > available) value = noteBalance * (noteCount - i);
+    if (i == available - 1 && noteCount > available) value = sat::Mul(noteBalance, noteCount - i);
     if (Cash* note = cash[static_cast<size_t>(i)]) {
       note->Object().SetActive(true);
       note->Activate(value, onLanded);

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Ease.h"
+#include "game/progress/Saturating.h"
 
 namespace engine {
 class EventHook;
@@ -50,7 +51,7 @@ class CashManager : public engine::Behaviour<CashManager> {
     noteCount = count;
     noteBalance = balance;
   }
-  int Bonus() const { return noteCount * noteBalance; }
+  int Bonus() const { return sat::Mul(noteCount, noteBalance); }
 
   void Start() override;
 

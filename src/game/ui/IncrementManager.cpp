@@ -2,6 +2,7 @@
 // purchase step and the click.
 #include "game/ui/IncrementManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/progress/Core.h"
 #include "game/progress/KIT.h"
+#include "game/progress/Saturating.h"
 #include "game/ui/EventManager.h"
 #include "game/ui/InterfaceManager.h"
 #include "game/ui/ValueFormat.h"
@@ -106,9 +108,9 @@ void IncrementManager::ExecuteIncrement(IncrementData& increment) {
     // nearbyint follows the default rounding mode, which is exactly that.
     const float f =
         static_cast<float>(increment.Price) / 100.0f * static_cast<float>(increment.PriceStep);
-    step = static_cast<int>(std::nearbyint(f));
+    step = sat::FromFloat(std::nearbyint(f));
   }
-  increment.Price += step;
+  increment.Price = sat::Add(increment.Price, step);
   increment.Value += increment.ValueStep;
   SaveData();
 }
@@ -141,7 +143,8 @@ void IncrementButton::Click() {
   if (!data) return;
   EventManager* hub = KIT::Manager ? KIT::Manager->Events() : nullptr;
   if (KIT::Data::Money >= data->Price) {
-    price = data->Price;
+    // A price below zero (a hand-edited save, a designer's negative step) is free, never a payout.
+    price = std::max(data->Price, 0);
     if (IncrementManager::get) IncrementManager::get->ExecuteIncrement(*data);
     if (InterfaceManager::get) InterfaceManager::get->AddMoney(-price, true);
     // The new price is stored at once; so is the balance that paid it. Otherwise a purchase made

@@ -15,6 +15,7 @@
 #include "game/presentation/MediaManager.h"
 #include "game/progress/Core.h"
 #include "game/progress/KIT.h"
+#include "game/progress/Saturating.h"
 #include "game/ui/CashManager.h"
 #include "game/ui/EventManager.h"
 #include "game/ui/IncrementManager.h"
@@ -48,7 +49,7 @@ void InterfaceManager::Start() {
   const int level = KIT::Data::Level;
   SetText(levelFromText, std::to_string(level));
   SetText(levelNumberText, "Level " + std::to_string(level));
-  SetText(levelToText, std::to_string(level + 1));
+  SetText(levelToText, std::to_string(sat::Add(level, 1)));
   SetText(bestScoreText, std::to_string(KIT::Data::BestScore));
 
   WriteMoney();
@@ -97,7 +98,7 @@ void InterfaceManager::ProceedGameOver(bool win) {
     SetActive(gameOverWindowCup, false);
     SetActive(gameOverWindowReward, true);
     KIT::Data::FakeMoney = KIT::Data::Money;
-    if (cashManager) KIT::Data::Money += cashManager->Bonus();
+    if (cashManager) KIT::Data::Money = sat::Add(KIT::Data::Money, cashManager->Bonus());
   }
   if (EventManager* hub = Events()) hub->OnGameOverEvent(win);
   KIT::Data::Save(win);
@@ -140,14 +141,14 @@ void InterfaceManager::Compliment() {
 // ---- Money and score -------------------------------------------------------------------------
 
 void InterfaceManager::AddMoney(int m, bool invokeCallback) {
-  KIT::Data::Money += m;
+  KIT::Data::Money = sat::Add(KIT::Data::Money, m);
   if (invokeCallback)
     if (EventManager* hub = Events()) hub->OnMoneyAddEvent();
   WriteMoney();
 }
 
 void InterfaceManager::AddFakeMoney(int m) {
-  KIT::Data::FakeMoney += m;
+  KIT::Data::FakeMoney = sat::Add(KIT::Data::FakeMoney, m);
   WriteFakeMoney();
 }
 
@@ -176,7 +177,7 @@ void InterfaceManager::MoneyTextFontSize(engine::Text* t) {
 }
 
 void InterfaceManager::AddScore(int score, bool invokeCallback) {
-  KIT::Data::Score += score;
+  KIT::Data::Score = sat::Add(KIT::Data::Score, score);
   SetText(scoreText, std::to_string(KIT::Data::Score));
   if (invokeCallback)
     if (EventManager* hub = Events()) hub->OnScoreEvent();
