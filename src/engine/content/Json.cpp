@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
 
 namespace engine::content {
@@ -50,30 +51,66 @@ Json Json::Object() {
   return j;
 }
 
+namespace {
+// Blocks of finished documents, kept for the next one. Bounded, so a huge file once loaded does
+// not pin its memory for the rest of the run. Never destroyed: a document held in a static may be
+// freed after every other static is gone.
+constexpr size_t kSpareCap = 8u << 20;
+constexpr size_t kFirstBlock = 64u << 10;
+constexpr size_t kLargestBlock = 1u << 20;
+struct SpareBlocks {
+  std::mutex mutex;
+  std::vector<std::pair<char*, size_t>> blocks;
+  size_t bytes = 0;
+};
+SpareBlocks& Spares() {
+  static SpareBlocks* spares = new SpareBlocks;
+  return *spares;
+}
+}  // namespace
+
 JsonArena::~JsonArena() {
-  for (char* b : blocks_) delete[] b;
+  SpareBlocks& spares = Spares();
+  std::lock_guard<std::mutex> lock(spares.mutex);
+  for (const Block& b : blocks_) {
+    if (spares.bytes + b.size <= kSpareCap) {
+      spares.blocks.emplace_back(b.data, b.size);
+      spares.bytes += b.size;
+    } else {
+      delete[] b.data;
+    }
+  }
 }
 
 void* JsonArena::Allocate(size_t bytes, size_t align) {
   size_t at = (used_ + align - 1) & ~(align - 1);
   if (blocks_.empty() || at + bytes > size_) {
-    size_t size = std::max<size_t>(bytes + align, 64 * 1024);
-    blocks_.push_back(new char[size]);
-    size_ = size;
+    // Each new block doubles the last (up to a cap), so a large document needs few of them.
+    size_t want = blocks_.empty() ? kFirstBlock : std::min(size_ * 2, kLargestBlock);
+    want = std::max(want, bytes + align);
+    Block block{nullptr, 0};
+    SpareBlocks& spares = Spares();
+    std::unique_lock<std::mutex> lock(spares.mutex);
+    for (size_t i = spares.blocks.size(); i-- > 0;) {
+      if (spares.blocks[i].second >= want) {
+        block = {spares.blocks[i].first, spares.blocks[i].second};
+        spares.bytes -= block.size;
+        spares.blocks.erase(spares.blocks.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+    lock.unlock();
+    if (!block.data) block = {new char[want], want};
+    blocks_.push_back(block);
+    size_ = block.size;
     at = 0;
   }
   used_ = at + bytes;
-  return blocks_.back() + at;
+  return blocks_.back().data + at;
 }
 
 Json::Json(const Json& o)
-    : type_(o.type_),
-      b_(o.b_),
-      single_(o.single_),
-      offset_(o.offset_),
-      s_(o.s_),
-      items_(o.items_),
-      keys_(o.keys_) {
+    : type_(o.type_), b_(o.b_), single_(o.single_), s_(o.s_), items_(o.items_), keys_(o.keys_) {
   if (type_ == Type::Float)
     d_ = o.d_;
   else
@@ -96,14 +133,10 @@ Json& Json::operator=(Json&& o) noexcept {
   return *this;
 }
 
-Json::~Json() {
-  if (!arena_) return;
-  // The root of a parsed document: its values live in the arena and need no destructor, except
-  // strings that may own heap memory. Abandon the lists instead of walking them.
-  for (std::string* s : arena_->strings) s->~basic_string();
-  new (&items_) decltype(items_)();
-  new (&keys_) decltype(keys_)();
-}
+// Every value is destroyed in full, also inside a parsed document: a caller may have changed any
+// member through the public API (a long string, a list that grew, a subtree replaced), and only
+// the value itself knows what it now owns. The arena's lists are given back all at once.
+Json::~Json() = default;
 
 const char* Json::TypeName() const {
   switch (type_) {
@@ -253,7 +286,6 @@ class JsonParser {
 
   bool Value(Json& out, int depth) {
     if (p_ >= t_.size()) return Fail("unexpected end of the document", p_);
-    out.offset_ = static_cast<std::uint32_t>(p_);
     char c = t_[p_];
     switch (c) {
       case '{':
@@ -329,24 +361,11 @@ class JsonParser {
       }
       if (t_[p_] == '}') {
         ++p_;
-        Settle(out);
         return true;
       }
       return Fail("expected ',' or '}'", p_);
     }
   }
-
-  // A finished list or object no longer moves its members: note the strings among them that may
-  // hold heap memory, for the document's destructor.
-  void Settle(Json& v) {
-    for (auto& item : v.items_)
-      if (item.type_ == Json::Type::String && item.s_.size() > kShortString)
-        arena_->strings.push_back(&item.s_);
-    for (auto& k : v.keys_)
-      if (k.size() > kShortString) arena_->strings.push_back(&k);
-  }
-  // Longer strings may use the heap (the shortest small-string buffer of the standard libraries).
-  static constexpr size_t kShortString = 10;
 
   // Linear for small objects (all content objects); large ones keep a set of their keys.
   template <class Keys>
@@ -388,7 +407,6 @@ class JsonParser {
       }
       if (t_[p_] == ']') {
         ++p_;
-        Settle(out);
         return true;
       }
       return Fail("expected ',' or ']'", p_);

@@ -13,7 +13,9 @@
 
 namespace engine::content {
 
-// Bump allocation for the lists of a parsed document: they are freed all at once with it.
+// Bump allocation for the lists of a parsed document: they are given back all at once with it.
+// Its blocks are kept for the next document parsed on the same thread (up to a few megabytes), so
+// loading one file after another reuses memory the process already touched.
 class JsonArena {
  public:
   JsonArena() = default;
@@ -21,11 +23,13 @@ class JsonArena {
   JsonArena& operator=(const JsonArena&) = delete;
   ~JsonArena();
   void* Allocate(size_t bytes, size_t align);
-  // Strings of the document that may hold heap memory (the rest of it needs no destructor).
-  std::vector<std::string*> strings;
 
  private:
-  std::vector<char*> blocks_;
+  struct Block {
+    char* data;
+    size_t size;
+  };
+  std::vector<Block> blocks_;
   size_t used_ = 0, size_ = 0;
 };
 
@@ -112,9 +116,6 @@ class Json {
   bool operator==(const Json& o) const;
   bool operator!=(const Json& o) const { return !(*this == o); }
 
-  // Byte offset of the value in the text it was parsed from.
-  size_t Offset() const { return offset_; }
-
  private:
   friend class JsonParser;
   friend bool ParseJson(std::string_view, Json&, std::string&, const JsonLimits&);
@@ -122,7 +123,6 @@ class Json {
   Type type_ = Type::Null;
   bool b_ = false;
   bool single_ = false;
-  std::uint32_t offset_ = 0;
   union {
     long long i_ = 0;
     double d_;
