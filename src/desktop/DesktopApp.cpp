@@ -23,7 +23,7 @@
 
 #include "desktop/DesktopHost.h"
 #include "desktop/Editor.h"
-#include "desktop/Recorder.h"
+#include "desktop/RecordingSession.h"
 #include "desktop/SdlAudio.h"
 #include "desktop/SdlHaptics.h"
 #include "engine/core/Engine.h"
@@ -142,7 +142,8 @@ int RunDesktop(const session::Options& optsIn) {
   std::string startingSave;
   if (!o.empty) {
     if (windowPlay && demoSave.empty())
-      startingSave = ReadFileBytes(o.save.empty() ? engine::SaveStore::DefaultPath() : o.save);
+      startingSave =
+          session::ReadFileBytes(o.save.empty() ? engine::SaveStore::DefaultPath() : o.save);
     if (!script.empty()) session::ApplyScriptHeader(script, o);
     game = std::make_unique<session::Session>(o);
     if (!game->Boot(err)) {

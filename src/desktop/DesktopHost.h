@@ -22,6 +22,7 @@
 #include "desktop/RenderData.h"
 #include "desktop/Renderer3D.h"
 #include "desktop/UIPainter.h"
+#include "session/Recording.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -84,7 +85,7 @@ class DesktopHost {
   void SetEventHook(EventHook fn) { eventHook_ = std::move(fn); }
   // Takes the pointer (screen pixels, origin bottom-left) instead of engine::Input: recorded play
   // queues it and feeds the engine itself, one event per frame.
-  enum class PointerKind { Press, Move, Release };
+  using PointerKind = session::PointerKind;
   using PointerHook = std::function<void(PointerKind, glm::vec2)>;
   void SetPointerHook(PointerHook fn) { pointerHook_ = std::move(fn); }
   // Runs each frame after the events and before the engine's frame.

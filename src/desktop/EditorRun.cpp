@@ -170,8 +170,10 @@ bool PlayTest(DesktopHost& host, Editor& ed, EditorInput& input, const session::
     host.SetOverlayVisible(true);
     engine::Screen::width = host.Width();
     engine::Screen::height = host.Height();
+    // The play-test's frames are the window's drawn ones, at measured time, like play.
+    game->SetFrame([&host] { return host.Frame(); }, 0);
     while (!done) {
-      if (!host.Frame()) {
+      if (!game->Step()) {
         if (engine::Application::quitRequested) {
           done = true;  // the game asked to quit: that ends the play-test, not the editor
         } else {

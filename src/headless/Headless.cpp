@@ -25,12 +25,16 @@ int RunHeadless(const session::Options& optsIn) {
     std::fprintf(stderr, "tintbox: %s\n", err.c_str());
     return 1;
   }
-  if (o.autoplay >= 0) return RunAutoplay(s, o.autoplay, std::cout);
-  if (!s.RunScript(cmds, std::cout, err)) {
+  int code = o.autoplay >= 0 ? RunAutoplay(s, o.autoplay, std::cout) : 0;
+  if (o.autoplay < 0 && !s.RunScript(cmds, std::cout, err)) {
     std::fprintf(stderr, "tintbox: %s: %s\n", o.script.c_str(), err.c_str());
     return 3;
   }
-  return 0;
+  if (s.SceneLoadFailed() && code == 0) {
+    std::fprintf(stderr, "tintbox: a scene failed to load during the run (see the log above)\n");
+    return 4;
+  }
+  return code;
 }
 
 }  // namespace tintbox::headless

@@ -11,8 +11,9 @@ struct Options;
 
 namespace tintbox::headless {
 
-// `tintbox --headless ...`: the process exit code (0 played, 1 boot failed or a scene failed to
-// load, 2 bad script file, 3 a script line could not be followed).
+// `tintbox --headless ...`: the process exit code: 0 played; 1 boot failed (or the bot lost);
+// 2 the script file is unreadable or bad; 3 a script line could not be followed; 4 a scene failed
+// to load during the run (the last scene was kept and played on).
 int RunHeadless(const session::Options& o);
 
 // Plays `levels` levels with the solver through the real input path; one JSON line per level and

@@ -99,6 +99,8 @@ void Session::ApplyOverrides() {
 bool Session::Step() {
   if (stopped_) return false;
   if (!frame_()) stopped_ = true;
+  // A load that failed kept the last scene; the run must not pass for a good one.
+  if (engine_ && !engine_->Scenes().LastError().empty()) sceneLoadFailed_ = true;
   return !stopped_;
 }
 
@@ -237,6 +239,8 @@ nlohmann::json Session::Dump() {
   d["frame"] = engine::Time::frameCount;
   d["time"] = std::round(engine::Time::time * 1000.0) / 1000.0;
   d["scene"] = engine_->ActiveScene().Name();
+  // Only while it stands: a later good load clears it.
+  if (const std::string& e = engine_->Scenes().LastError(); !e.empty()) d["scene_error"] = e;
   GameDump(d);
   d["hooks"] = rec_->hooks;
   rec_->hooks.clear();

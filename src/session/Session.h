@@ -61,6 +61,9 @@ class Session {
   // Frames until `seconds` of game time passed.
   void StepSeconds(double seconds);
   bool Stopped() const { return stopped_; }
+  // A scene load failed since boot (the last scene was kept; the dump names the error while it
+  // stands). Front ends that run to an end exit non-zero on it.
+  bool SceneLoadFailed() const { return sceneLoadFailed_; }
   // Runs until the condition holds; false on timeout (game seconds) or when the front end stopped.
   bool RunUntil(const std::string& condition, double timeoutSeconds);
   bool Condition(const std::string& name);
@@ -86,6 +89,7 @@ class Session {
   FrameFn frame_;
   int fixedFps_ = 60;
   bool stopped_ = false;
+  bool sceneLoadFailed_ = false;
   glm::vec2 pointer_{0.0f};
   bool held_ = false;
   int loadsSeen_ = 0;

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/DesktopHost.h"
-#include "desktop/Recorder.h"
+#include "desktop/RecordingSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -32,8 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using tintbox::desktop::DesktopHost;
 using tintbox::desktop::HostOptions;
-using tintbox::desktop::Recorder;
 using tintbox::desktop::RecordingSession;
+using tintbox::session::Recorder;
 
 std::string RunOut(const std::string& cmd) {
   std::string out;

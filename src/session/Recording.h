@@ -1,10 +1,10 @@
-// Recorded play: the player's pointer as a headless script that replays the session to the same
-// end state (`tintbox --headless --script FILE`).
+// The recording format: a player's pointer as an input script that replays the session to the
+// same end state (`tintbox --headless --script FILE`).
 //
 // Guide:
 //   Recorder rec({.seed = o.seed, .level = o.level});
 //   host.SetPointerHook([&](auto kind, glm::vec2 p) { rec.Queue(kind, p); });
-//   host.SetBeforeFrameHook([&] { rec.Tick(); });   // with HostOptions::fixedStep = 1 / fps
+//   host.SetBeforeFrameHook([&] { rec.Tick(); });   // frames of a fixed step of 1 / fps
 //   ... play ...
 //   rec.Write(path, error);                          // or rec.ScriptOfLast(seconds)
 //
@@ -28,15 +28,10 @@
 
 #include <glm/glm.hpp>
 
-#include "desktop/DesktopHost.h"
-#include "desktop/EditorInput.h"
-
 namespace tintbox::session {
-class Session;
-struct Options;
-}  // namespace tintbox::session
 
-namespace tintbox::desktop {
+// What a front end reports of its pointer.
+enum class PointerKind { Press, Move, Release };
 
 class Recorder {
  public:
@@ -46,7 +41,7 @@ class Recorder {
     glm::vec2 reference{1080.0f, 1920.0f};  // the headless host's screen
     double fps = 60.0;                      // frames per second of the fixed step
   };
-  using Kind = DesktopHost::PointerKind;
+  using Kind = PointerKind;
 
   Recorder() : Recorder(Options{}) {}
   explicit Recorder(const Options& options);
@@ -108,38 +103,7 @@ class Recorder {
   std::string startingSave_;
 };
 
-// Play in the window, recorded: wires a recorder to the host and the game (pointer queue, one
-// event per frame, level starts), feeds the debug overlay's ImGui input, and draws the overlay's
-// replay button. The host must run with a fixed step of 1 / fps. Writes `--record FILE` at Finish.
-class RecordingSession {
- public:
-  // `startingSave`: the save file's bytes before the game opened it.
-  RecordingSession(DesktopHost& host, session::Session& game, const session::Options& options,
-                   std::string startingSave);
-  ~RecordingSession();
-  RecordingSession(const RecordingSession&) = delete;
-  RecordingSession& operator=(const RecordingSession&) = delete;
-
-  Recorder& Get() { return recorder_; }
-  // The overlay's part: a button that saves the last minutes of play for a bug report.
-  void DrawOverlayControls();
-  // Writes the last `seconds` of play under the data folder's "replays"; the file's path.
-  bool SaveRecent(double seconds, std::string& path, std::string& error);
-  // With --record FILE: writes the whole session there. False on a write error.
-  bool Finish();
-
-  static constexpr double kRecentSeconds = 5 * 60;
-
- private:
-  DesktopHost& host_;
-  std::string recordPath_;
-  Recorder recorder_;
-  EditorInput input_;
-  std::int64_t loadFrame_ = -1;
-  std::string status_;
-};
-
 // Reads a whole file (empty when it does not exist or cannot be read).
 std::string ReadFileBytes(const std::string& path);
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::session

@@ -1,0 +1,75 @@
+// The headless front end as a run: a scene that fails to load keeps the last one, the dump says
+// so, and the run's exit status is not a pass.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "headless/Headless.h"
+#include "session/Options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int code = -1;
+  std::string out;
+};
+
+RunResult PlayScript(const fs::path& content, const fs::path& dir, const std::string& script) {
+  {
+    std::ofstream s(dir / "script.jsonl");
+    s << script;
+  }
+  tintbox::session::Options o;
+  o.headless = true;
+  o.content = content.string();
+  o.save = (dir / "save.db").string();
+  o.script = (dir / "script.jsonl").string();
+  testing::internal::CaptureStdout();
+  RunResult r;
+  r.code = tintbox::headless::RunHeadless(o);
+  r.out = testing::internal::GetCapturedStdout();
+  return r;
+}
+
+TEST(HeadlessRun, AGameSceneThatFailsToLoadIsDumpedAndFailsTheRun) {
+  fs::path dir = fs::temp_directory_path() / ("tintbox-scene-error-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::path content = dir / "content";
+  fs::create_directories(dir);
+  fs::copy(std::string(TINTBOX_TEST_CONTENT) + "/desktop", content, fs::copy_options::recursive);
+  const std::string script = "{\"seconds\": 1}\n{\"dump\": true}\n";
+
+  // The good content first: the launch scene hands over to the game and the run passes.
+  RunResult good = PlayScript(content, dir, script);
+  EXPECT_EQ(good.code, 0) << good.out;
+  nlohmann::json d = nlohmann::json::parse(good.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded()) << good.out;
+  EXPECT_EQ(d["scene"], "Game");
+  EXPECT_FALSE(d.contains("scene_error"));
+
+  // A game scene with a component type nobody registered: the launch scene stays, and says why.
+  {
+    std::ofstream g(content / "scenes/game.json");
+    g << "{\"objects\": [{\"name\": \"X\", \"components\": [{\"type\": \"NoSuchType\"}]}]}\n";
+  }
+  fs::remove(dir / "save.db");
+  RunResult bad = PlayScript(content, dir, script);
+  EXPECT_EQ(bad.code, 4);
+  d = nlohmann::json::parse(bad.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded()) << bad.out;
+  EXPECT_EQ(d["scene"], "Launch");
+  ASSERT_TRUE(d.contains("scene_error")) << bad.out;
+  const std::string message = d["scene_error"].get<std::string>();
+  EXPECT_NE(message.find("scenes/game.json"), std::string::npos) << message;
+  EXPECT_NE(message.find("NoSuchType"), std::string::npos) << message;
+  fs::remove_all(dir);
+}
+
+}  // namespace
