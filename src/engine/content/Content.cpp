@@ -62,36 +62,38 @@ void Content::Clear() {
 std::string Content::DisplayName(const std::string& file) const { return root_ + "/" + file; }
 
 bool Content::ReadJsonFile(const std::string& file, Json& out, std::string& error) {
-  std::string full = DisplayName(file);
+  const std::string shown = DisplayName(file);
+  std::string full;
+  if (!ResolveUnderRoot(root_, file, full, error)) return false;
   struct stat st;
   if (::stat(full.c_str(), &st) != 0) {
-    error = full + ": file not found";
+    error = shown + ": file not found";
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    error = full + ": not a file";
+    error = shown + ": not a file";
     return false;
   }
   if (static_cast<unsigned long long>(st.st_size) > limits_.maxBytes) {
-    error = full + ": file is " + std::to_string(st.st_size) + " bytes, more than the limit of " +
+    error = shown + ": file is " + std::to_string(st.st_size) + " bytes, more than the limit of " +
             std::to_string(limits_.maxBytes);
     return false;
   }
   std::FILE* f = std::fopen(full.c_str(), "rb");
   if (!f) {
-    error = full + ": cannot be read";
+    error = shown + ": cannot be read";
     return false;
   }
   std::string text(static_cast<size_t>(st.st_size), '\0');
   size_t got = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), f);
   std::fclose(f);
   if (got != text.size()) {
-    error = full + ": cannot be read";
+    error = shown + ": cannot be read";
     return false;
   }
   std::string err;
   if (!ParseJson(text, out, err, limits_)) {
-    error = full + ": invalid JSON: " + err;
+    error = shown + ": invalid JSON: " + err;
     return false;
   }
   return true;

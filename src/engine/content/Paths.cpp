@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace engine::content {
 namespace {
@@ -128,6 +129,54 @@ bool NormalizeFilePath(const std::string& in, std::string& out, std::string& err
     out += parts[i];
   }
   return true;
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+// `p` relative to `base` when it lies inside it (both resolved); false otherwise.
+bool Inside(const fs::path& base, const fs::path& p, fs::path& rel) {
+  rel = p.lexically_relative(base);
+  return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
+}
+}  // namespace
+
+bool ResolveUnderRoot(const std::string& root, const std::string& file, std::string& resolved,
+                      std::string& error) {
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(root.empty() ? fs::path(".") : fs::path(root), ec);
+  if (ec) {
+    error = root + ": the content folder cannot be resolved: " + ec.message();
+    return false;
+  }
+  const fs::path full = fs::weakly_canonical(fs::path(root) / file, ec);
+  const std::string shown = root + "/" + file;
+  if (ec) {
+    error = shown + ": cannot be resolved: " + ec.message();
+    return false;
+  }
+  fs::path rel;
+  if (!Inside(base, full, rel)) {
+    error = shown + ": leads outside the content folder (to " + full.string() +
+            "); a content file must lie inside it";
+    return false;
+  }
+  resolved = full.string();
+  return true;
+}
+
+bool ContentRelativeName(const std::string& root, const std::string& path, std::string& out,
+                         std::string& error) {
+  if (path.empty() || path.front() != '/') return NormalizeFilePath(path, out, error);
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(root.empty() ? fs::path(".") : fs::path(root), ec);
+  const fs::path full = ec ? fs::path() : fs::weakly_canonical(path, ec);
+  fs::path rel;
+  if (ec || !Inside(base, full, rel)) {
+    error = "\"" + path + "\" is not inside the content folder " + root;
+    return false;
+  }
+  return NormalizeFilePath(rel.generic_string(), out, error);
 }
 
 SceneObject* ResolveObjectPath(const std::string& path, SceneObject* base, const TopObjects& tops,

@@ -16,6 +16,17 @@ bool IsFileRef(const std::string& s);
 // Rejects absolute paths, drive letters, backslashes and ".." that leaves the root.
 bool NormalizeFilePath(const std::string& in, std::string& out, std::string& error);
 
+// The file that `file` (already normalised) names under `root`, with every symbolic link on the way
+// followed: a lexically clean name can still lead out through a linked file or folder. False, with
+// an error naming the file, when it lands outside the content folder; `resolved` is then untouched.
+bool ResolveUnderRoot(const std::string& root, const std::string& file, std::string& resolved,
+                      std::string& error);
+
+// A path given on a command line as the name the content set knows it by: a relative path is
+// normalised, an absolute one must lie inside `root` (links followed) and becomes relative to it.
+bool ContentRelativeName(const std::string& root, const std::string& path, std::string& out,
+                         std::string& error);
+
 // Resolves an object path from `base` (relative) or from the file's top objects ("/...").
 SceneObject* ResolveObjectPath(const std::string& path, SceneObject* base, const TopObjects& tops,
                                std::string& error);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/content/Content.h"
+#include "engine/content/Paths.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Writer.h"
 #include "engine/core/Engine.h"
@@ -16,6 +17,7 @@
 #include "game/board/LevelBuilder.h"
 #include "game/board/MaterialConfig.h"
 #include "game/registry.h"
+#include "tools/NumberArgs.h"
 #include "tools/solver/Solver.h"
 
 namespace {
@@ -44,7 +46,8 @@ const char* kHelp =
     "  --solve L            set recommendedMoves to the solver's proven fewest moves + L\n"
     "  --time-limit S       solver time limit in seconds (default 10)\n"
     "  --centre             move the level so the board's rows are centred on the origin\n"
-    "  --out FILE           write to FILE instead of LEVEL.json (also under the content folder)\n"
+    "  --out FILE           write to FILE instead of LEVEL.json (under the content folder; an\n"
+    "                       absolute path must lie inside it)\n"
     "\n"
     "The actions run in this order: size and palette, colour, grid, map, paint, save, moves.\n"
     "The file is written atomically, the previous one kept as FILE.bak.\n"
@@ -68,13 +71,15 @@ std::vector<std::string> Split(const std::string& s, char sep) {
   return out;
 }
 
-bool ToInt(const std::string& s, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end) return false;
-  out = static_cast<int>(v);
-  return true;
-}
+using tintbox::tools::ParseReal;
+using tintbox::tools::ParseWhole;
+using tintbox::tools::RangeText;
+
+constexpr int kMaxInt = 2147483647;
+constexpr int kMaxMoves = 1000000;
+constexpr double kMaxSeconds = 86400.0;
+
+bool ToInt(const std::string& s, int& out) { return ParseWhole(s, 0, kMaxInt, out); }
 
 }  // namespace
 
@@ -103,14 +108,22 @@ int main(int argc, char** argv) {
       from = argv[++i];
     } else if (a == "--size") {
       need(2);
-      width = std::strtof(argv[++i], nullptr);
-      height = std::strtof(argv[++i], nullptr);
+      double w = 0, h = 0;
+      const double side = LevelBuilder::kMaxSide;
+      if (!ParseReal(argv[i + 1], 0.0, side, w) || !ParseReal(argv[i + 2], 0.0, side, h))
+        return Fail("--size needs a width and a number of rows, each " + RangeText(0.0, side) +
+                    ", got " + argv[i + 1] + " " + argv[i + 2]);
+      i += 2;
+      width = static_cast<float>(w);
+      height = static_cast<float>(h);
     } else if (a == "--palette") {
       need(1);
       palette = argv[++i];
     } else if (a == "--colour" || a == "--color") {
       need(1);
-      if (!ToInt(argv[++i], colour)) return Fail("--colour needs a palette index");
+      if (!ToInt(argv[++i], colour))
+        return Fail(std::string("--colour needs a palette index (a whole number from 0), got ") +
+                    argv[i]);
     } else if (a == "--grid") {
       grid = true;
     } else if (a == "--paint") {
@@ -123,14 +136,18 @@ int main(int argc, char** argv) {
       save = true;
     } else if (a == "--moves") {
       need(1);
-      if (!ToInt(argv[++i], moves) || moves < 1) return Fail("--moves needs a number >= 1");
+      if (!ParseWhole(argv[++i], 1, kMaxMoves, moves))
+        return Fail("--moves needs a whole number " + RangeText(1, kMaxMoves) + ", got " + argv[i]);
     } else if (a == "--solve") {
       need(1);
-      if (!ToInt(argv[++i], solveLeniency) || solveLeniency < 0)
-        return Fail("--solve needs a leniency >= 0");
+      if (!ParseWhole(argv[++i], 0, kMaxMoves, solveLeniency))
+        return Fail("--solve needs a leniency, a whole number " + RangeText(0, kMaxMoves) +
+                    ", got " + argv[i]);
     } else if (a == "--time-limit") {
       need(1);
-      timeLimit = std::strtod(argv[++i], nullptr);
+      if (!ParseReal(argv[++i], 0.0, kMaxSeconds, timeLimit))
+        return Fail("--time-limit needs seconds " + RangeText(0.0, kMaxSeconds) + ", got " +
+                    argv[i]);
     } else if (a == "--centre" || a == "--center") {
       centre = true;
     } else if (a == "--out") {
@@ -144,6 +161,12 @@ int main(int argc, char** argv) {
   }
   if (level.empty()) return Fail("no level file given (see --help)");
   if (out.empty()) out = level;
+  // Checked before any work: the file written must be a content file, not a path that climbs out
+  // of the folder (or a link that leads out of it).
+  std::string outName, outPath, pathErr;
+  if (!engine::content::ContentRelativeName(contentDir, out, outName, pathErr) ||
+      !engine::content::ResolveUnderRoot(contentDir, outName, outPath, pathErr))
+    return Fail("--out: " + pathErr);
 
   engine::content::RegisterEngineTypes();
   RegisterGame();
@@ -257,7 +280,6 @@ int main(int argc, char** argv) {
   }
   LevelBuilder::CurrentMaterial = nullptr;
   if (b->recommendedMoves < 1) return Fail("recommendedMoves must be at least 1 (use --moves)");
-  std::string path = contentDir + "/" + out;
-  if (!engine::content::WriteTemplate(*root, path, err)) return Fail(err);
+  if (!engine::content::WriteTemplate(*root, outPath, err)) return Fail(err);
   return 0;
 }

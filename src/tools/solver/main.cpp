@@ -11,6 +11,7 @@
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/LevelBuilder.h"
 #include "game/registry.h"
+#include "tools/NumberArgs.h"
 #include "tools/solver/Solver.h"
 
 namespace {
@@ -65,9 +66,10 @@ int main(int argc, char** argv) {
     } else if (a == "--content" && i + 1 < argc) {
       contentDir = argv[++i];
     } else if (a == "--time-limit" && i + 1 < argc) {
-      char* end = nullptr;
-      options.timeLimitSeconds = std::strtod(argv[++i], &end);
-      if (*end || options.timeLimitSeconds < 0) return Fail("--time-limit needs seconds");
+      constexpr double kMaxSeconds = 86400.0;
+      if (!tintbox::tools::ParseReal(argv[++i], 0.0, kMaxSeconds, options.timeLimitSeconds))
+        return Fail(std::string("--time-limit needs seconds ") +
+                    tintbox::tools::RangeText(0.0, kMaxSeconds) + ", got " + argv[i]);
     } else if (a == "--all-colours" || a == "--all-colors") {
       options.allColours = true;
     } else if (a == "--text") {
