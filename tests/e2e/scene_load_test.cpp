@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -23,8 +24,10 @@
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/Item.h"
 #include "game/board/LevelBuilder.h"
+#include "game/board/LevelManager.h"
 #include "game/board/LevelProgress.h"
 #include "game/board/MaterialConfig.h"
+#include "game/progress/GameManager.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
 #include "game/ui/InterfaceManager.h"
@@ -190,6 +193,16 @@ TEST_F(GameScene, LoadsTheFirstLevelWithItsPaletteAndHint) {
   EXPECT_EQ(d["blur"], false);
 }
 
+// The frame-time readout is a developer's: off for players, on from the start under --debug.
+TEST_F(GameScene, TheFrameTimeReadoutShowsOnlyForDevelopers) {
+  Boot();
+  EXPECT_FALSE(Shown("/Debug/FrameTime"));
+  GameManager::commandLineDebug = true;
+  ClickAndReload("/Canvas/HUD/TopBar/RestartButton");
+  GameManager::commandLineDebug = false;
+  EXPECT_TRUE(Shown("/Debug/FrameTime"));
+}
+
 // The camera frames the widest shipped board between the top bar and the palette bar, bottles
 // included, on a 9:16 screen and on a taller 9:19.5 one.
 TEST_F(GameScene, TheWidestBoardFitsBetweenTheBars) {
@@ -222,7 +235,16 @@ TEST_F(GameScene, AWonLevelScoresShowsTheEndWindowAndTheRestartClearsBeforeTheNe
   // Solving: 100 points and 50 for each star still held.
   host->StepFrames(30);
   EXPECT_EQ(KIT::Data::Score, 250);
+  // The shake and the confetti come when the lid shuts, not before.
+  bool shutAtShake = false;
+  LevelManager* flow = LevelManager::Get;
+  flow->ShakeEvent.Add(&shutAtShake, [&] {
+    shutAtShake = true;
+    for (engine::Transform* box : flow->boxes)
+      shutAtShake = shutAtShake && std::abs(box->localPosition.z - flow->boxClosedPosition) < 1e-3f;
+  });
   Organize();
+  EXPECT_TRUE(shutAtShake);
   // Completing: 100 more, written on the end window and kept as the best score.
   EXPECT_EQ(KIT::Data::Score, 350);
   EXPECT_EQ(KIT::Data::BestScore, 350);
@@ -233,6 +255,8 @@ TEST_F(GameScene, AWonLevelScoresShowsTheEndWindowAndTheRestartClearsBeforeTheNe
   EXPECT_FALSE(Shown("/Canvas/EndWindow/Card/LoseTitle"));
   EXPECT_TRUE(Shown("/Canvas/EndWindow/Card/Stars/Star3/Gold"));
   EXPECT_EQ(Find("/Canvas/EndWindow/Card/Score/Value")->GetComponent<engine::Text>()->text, "350");
+  EXPECT_EQ(Find("/Canvas/HUD/TopBar/Best/Value")->GetComponent<engine::Text>()->text, "350")
+      << "the screen after a win shows the best that includes it";
   nlohmann::json d = host->Dump();
   EXPECT_EQ(d["blur"], true);
   ASSERT_EQ(d["analytics"].size(), 2u);
@@ -269,6 +293,7 @@ TEST_F(GameScene, ARevivedLevelGoesOnWithItsLastStarAndADeclinedOneEndsLost) {
   EXPECT_FALSE(Shown("/Canvas/ReviveWindow"));
   EXPECT_FALSE(KIT::Data::GameOver);
   EXPECT_FALSE(LevelData::IgnoreInput);
+  EXPECT_EQ(host->Dump()["blur"], false) << "the extra moves are played on a clear board";
   EXPECT_EQ(LevelData::Stars, 1);
   EXPECT_FALSE(LevelProgress::Get->star1Disabled);
 
@@ -324,10 +349,22 @@ TEST_F(GameScene, TheSettingsPanelSwitchesSoundAndVibrationAndKeepsThem) {
   ASSERT_TRUE(Shown("/Canvas/Privacy/Card"));
   Click("/Canvas/Privacy/Card/Ok");
   EXPECT_FALSE(Shown("/Canvas/Privacy"));
-  // The frame-time readout is off until switched on here.
+  // The frame-time readout is for developers, not a player's setting.
+  EXPECT_EQ(Find("/Canvas/Settings/Panel/FrameTime"), nullptr);
   EXPECT_FALSE(Shown("/Debug/FrameTime"));
-  Click("/Canvas/Settings/Panel/FrameTime/Show");
-  EXPECT_TRUE(Shown("/Debug/FrameTime"));
+  // While the panel is open the palette and the board take nothing.
+  std::string err;
+  ASSERT_TRUE(host->Pick(0, err)) << err;
+  ASSERT_TRUE(host->TapPiece(0, err)) << err;
+  host->StepFrames(60);
+  EXPECT_FALSE(LevelData::ColorSelected);
+  EXPECT_EQ(LevelProgress::Get->moves, 0);
+  LevelData::ColorSelected = true;
+  LevelData::CurrentMaterialID = LevelData::Items.At(0).second->MaterialIndex == 0 ? 1 : 0;
+  ASSERT_TRUE(host->TapPiece(0, err)) << err;
+  host->StepFrames(60);
+  EXPECT_EQ(LevelProgress::Get->moves, 0);
+  EXPECT_FALSE(KIT::Data::GameStarted);
   Click("/Canvas/HUD/TopBar/SettingsButton");
   host->StepFrames(20);
   EXPECT_FALSE(Shown("/Canvas/Settings/Panel"));

@@ -182,6 +182,23 @@ TEST_F(WaveTest, ALandingThatSolvesTheBoardCompletesThePuzzleOnce) {
   EXPECT_TRUE(b.builder->IfLevelComplete());
 }
 
+// A colour picked while the solving wave still runs must not turn the first press of the
+// organization phase into a move that repaints the finished board.
+TEST_F(WaveTest, APressAfterTheSolveIsNotAMove) {
+  BoardScene b = Line(1.0f);
+  PickColour(1);
+  b.pieces[0]->GetComponent<Item>()->OnTap();
+  Frames(2);
+  PickColour(0);  // mid-wave
+  ASSERT_TRUE(Until([] { return LevelData::PuzzleCompleted; }, 5.0f));
+  ASSERT_TRUE(Until([] { return LevelData::CanOrganize; }, 2.0f));
+  Tap(b.pieces[2]);
+  Seconds(1.0f);
+  EXPECT_EQ(b.progress->moves, 1);
+  EXPECT_EQ(LevelData::Stars, 3);
+  for (auto* p : b.pieces) EXPECT_EQ(ColourOf(p), 1);
+}
+
 TEST_F(WaveTest, TheRealPointerPathTapsAPiece) {
   BoardScene b = Line(1.0f);
   PickColour(1);

@@ -52,6 +52,26 @@ TEST_F(CashTest, WonBonusLevelCountsTheCountersUpNoteByNote) {
   EXPECT_EQ(TextAt("UI/Money1")->text, "245");
 }
 
+// A purchase while the notes still fly: the counters end on the real balance, not on the old
+// balance plus the whole bonus.
+TEST_F(CashTest, APurchaseWhileTheNotesFlyEndsTheCountersOnTheRealBalance) {
+  level = 3;
+  Boot();
+  KIT::Data::Money = 10;
+  ui()->WriteMoney();
+  ui()->SetBonus(15, 3);
+  ui()->ProceedGameOver(true);  // Money 55, shown 10 and counting up
+  Frame();
+  for (int f = 0; f < 120 && KIT::Data::FakeMoney == 10; ++f) Frame();
+  ASSERT_GT(KIT::Data::FakeMoney, 10);
+  ASSERT_LT(KIT::Data::FakeMoney, 55);
+  ui()->AddMoney(-40, true);  // what a bought upgrade takes
+  EXPECT_EQ(TextAt("UI/Money1")->text, "15");
+  Seconds(3.0f);
+  EXPECT_EQ(KIT::Data::Money, 15);
+  EXPECT_EQ(TextAt("UI/Money1")->text, "15");
+}
+
 TEST_F(CashTest, NotesLandOnTheTargetAndLeaveTheirScaleAtOne) {
   level = 3;
   Boot();

@@ -122,15 +122,22 @@ TEST_F(PaletteBarTest, SelectingMakesOneButtonSelectedAndTheColourCurrent) {
   EXPECT_EQ(LevelBuilder::CurrentMaterial, nullptr);
 }
 
-TEST_F(PaletteBarTest, WhileInputIsIgnoredASelectionChangesNothing) {
-  LoadBar(3, 2);
-  KIT::Settings::Haptic = true;
-  LevelData::IgnoreInput = true;
-  Button(1)->Select();
-  EXPECT_FALSE(LevelData::ColorSelected);
-  EXPECT_EQ(LevelData::CurrentMaterialID, 0);
-  EXPECT_TRUE(Idle(Button(1)));
-  EXPECT_TRUE(Pulses().empty());
+// While input is ignored (the last move spent) and once the board is solved (the bar still fading
+// out), a press on a button changes nothing.
+TEST_F(PaletteBarTest, WhileInputIsIgnoredOrTheBoardIsSolvedASelectionChangesNothing) {
+  for (bool* flag : {&LevelData::IgnoreInput, &LevelData::PuzzleCompleted}) {
+    LoadBar(3, 2);
+    KIT::Settings::Haptic = true;
+    LevelData::ColorSelected = false;
+    LevelData::CurrentMaterialID = 0;
+    *flag = true;
+    Button(1)->GetComponent<engine::Button>()->Click();
+    EXPECT_FALSE(LevelData::ColorSelected);
+    EXPECT_EQ(LevelData::CurrentMaterialID, 0);
+    EXPECT_TRUE(Idle(Button(1)));
+    EXPECT_TRUE(Pulses().empty());
+    *flag = false;
+  }
 }
 
 TEST_F(PaletteBarTest, OnTheFirstLevelTheFirstSelectionMovesTheHintsOn) {

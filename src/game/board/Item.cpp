@@ -40,12 +40,16 @@ void Item::OnDestroy() {
 void Item::OnTap() {
   if (!clickable) return;
   if (KIT::Data::GameOver && !KIT::Data::GameWin) return;
+  // An open window or panel sits between the player and the board.
+  if (InterfaceManager::BoardBlocked()) return;
   Feedback::SelectColor();
   if (outline) {
     outline->SetActive(false);
     outline->SetActive(true);
   }
-  if (LevelData::IgnoreInput || !LevelData::ColorSelected ||
+  // Once the board is solved a press belongs to the organization phase: a colour picked while the
+  // solving wave still ran must not turn it into a move that repaints the finished board.
+  if (LevelData::IgnoreInput || LevelData::PuzzleCompleted || !LevelData::ColorSelected ||
       MaterialIndex == LevelData::CurrentMaterialID)
     return;
   if (!KIT::Data::GameStarted) {

@@ -23,6 +23,7 @@
 #include "game/presentation/Feedback.h"
 #include "game/presentation/InstructionManager.h"
 #include "game/progress/LevelData.h"
+#include "game/ui/InterfaceManager.h"
 #include "game/ui/UILayout.h"
 
 using engine::SceneObject;
@@ -73,6 +74,8 @@ bool LevelBuilder::IfLevelComplete() {
 void LevelBuilder::Update(float dt) {
   currentOrganizationInterval += dt;
   if (!LevelData::PuzzleCompleted || LevelData::LevelCompleted || !LevelData::CanOrganize) return;
+  // A hold behind an open window or panel places no bottles.
+  if (InterfaceManager::BoardBlocked()) return;
 
   if (engine::Input::PointerDown()) {
     engine::Camera* camera = engine::Camera::Main();

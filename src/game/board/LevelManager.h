@@ -66,6 +66,7 @@ class LevelManager : public engine::Behaviour<LevelManager> {
   void OnDestroy() override;
 
  private:
+  engine::Transform* ClosingBox() const;
   engine::Routine PuzzleCompleteRoutine();
   engine::Routine LevelCompleteRoutine();
 };

@@ -38,6 +38,7 @@ void GameManager::LoadGameData() {
   if (debugLevel) KIT::Data::Level = debugLevelNumber;
   if (debugMoney) KIT::Data::Money = debugMoneyCount;
   if (debugPattern) KIT::Data::PatternIndex = debugPatternIndex;
+  if (commandLineDebug && KIT::Manager) KIT::Manager->CustomObjectActive("FrameTime", true);
 
   const int level = KIT::Data::Level;
   if (level > static_cast<int>(preMadeLevels.size())) {

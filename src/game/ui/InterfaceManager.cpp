@@ -102,6 +102,9 @@ void InterfaceManager::ProceedGameOver(bool win) {
   }
   if (EventManager* hub = Events()) hub->OnGameOverEvent(win);
   KIT::Data::Save(win);
+  // The save folds this play's score into the best; the screen after a win shows that best, not
+  // the one read at the start of the level.
+  SetText(bestScoreText, std::to_string(KIT::Data::BestScore));
 }
 
 void InterfaceManager::RestartGame() {
@@ -142,13 +145,17 @@ void InterfaceManager::Compliment() {
 
 void InterfaceManager::AddMoney(int m, bool invokeCallback) {
   KIT::Data::Money = sat::Add(KIT::Data::Money, m);
+  // A purchase while bonus notes still fly settles the counters on the real balance; the notes
+  // still in the air then add nothing more (AddFakeMoney never climbs past the balance).
+  KIT::Data::FakeMoney = std::min(KIT::Data::FakeMoney, KIT::Data::Money);
   if (invokeCallback)
     if (EventManager* hub = Events()) hub->OnMoneyAddEvent();
   WriteMoney();
 }
 
 void InterfaceManager::AddFakeMoney(int m) {
-  KIT::Data::FakeMoney = sat::Add(KIT::Data::FakeMoney, m);
+  // The shown balance counts up toward the real one and never past it.
+  KIT::Data::FakeMoney = std::min(sat::Add(KIT::Data::FakeMoney, m), KIT::Data::Money);
   WriteFakeMoney();
 }
 
@@ -212,6 +219,14 @@ engine::Routine InterfaceManager::BoostWindowRoutine(float duration) {
 }
 
 // ---- Keyed objects, palette bar, settings -----------------------------------------------------
+
+bool InterfaceManager::InputBlocked() const {
+  if (settingsAnimator && settingsAnimator->GetBool("show")) return true;
+  if (reviveMediaWindow && reviveMediaWindow->ActiveInHierarchy()) return true;
+  for (const engine::SceneObject* w : blockingWindows)
+    if (w && w->ActiveInHierarchy()) return true;
+  return false;
+}
 
 void InterfaceManager::CustomObjectActive(const std::string& key, bool active) {
   for (const CustomObject& c : customObject)

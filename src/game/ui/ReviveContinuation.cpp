@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "game/board/LevelProgress.h"
+#include "game/presentation/WindowDrawer.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
 #include "game/ui/InterfaceManager.h"
@@ -14,9 +15,12 @@ float ReviveContinuation::FillForMoves(float marker, float width, int moves) {
 }
 
 void ReviveContinuation::CloseWindow() {
+  InterfaceManager* ui = InterfaceManager::get;
+  if (!ui || !ui->reviveMediaWindow) return;
+  // Closing a window leaves its blur on; the extra moves are played on a clear board.
+  if (auto* drawer = ui->reviveMediaWindow->GetComponent<WindowDrawer>()) drawer->Blur(false);
   // Switching the window off also ends its countdown.
-  if (InterfaceManager* ui = InterfaceManager::get)
-    if (ui->reviveMediaWindow) ui->reviveMediaWindow->SetActive(false);
+  ui->reviveMediaWindow->SetActive(false);
 }
 
 void ReviveContinuation::Continue() {
