@@ -1,8 +1,17 @@
-// A frame of a busy scene: 10,000 updating objects, 1,000 running tweens and 100 waiting routines,
-// beside a plain virtual call through a vector of pointers (the floor the engine is measured
-// against).
+// The engine's frame against the floor it is judged by, and its end-of-frame destroys.
+//
+// - BM_UpdateVsVirtualCall: 10,000 updating components of four classes, interleaved, updated by the
+//   engine; beside them, side by side in the same iterations, the same four classes of plain
+//   objects updated by a virtual call through a vector of base pointers. The plain loop is a real
+//   indirect call (the pointers pass through an optimisation barrier, so the compiler can neither
+//   devirtualise nor guess the target; `objdump -d` shows `call *` in its loop). Counters give both
+//   figures per object and their ratio, taken under the same load.
+// - BM_EngineBusyFrame: the same objects plus 1,000 running tweens and 100 waiting routines.
+// - BM_EndOfFrameDestroy: N queued roots (each with a child) destroyed at the end of one frame in a
+//   scene of as many other objects; the time per root stays flat as N grows.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -11,12 +20,51 @@
 
 using namespace engine;
 
-namespace {
-
-struct Spinner : Behaviour<Spinner> {
-  static constexpr const char* kTypeName = "Spinner";
+// Outside an anonymous namespace on purpose: with external linkage the compiler cannot see every
+// class that might override PlainBase, so it cannot turn the call into a guarded direct one.
+struct PlainBase {
+  virtual ~PlainBase() = default;
+  virtual void Update(float dt) = 0;
+};
+struct PlainA : PlainBase {
   float angle = 0.0f;
   void Update(float dt) override { angle += dt * 10.0f; }
+};
+struct PlainB : PlainBase {
+  float angle = 0.0f;
+  void Update(float dt) override { angle -= dt * 7.0f; }
+};
+struct PlainC : PlainBase {
+  float scale = 1.0f;
+  void Update(float dt) override { scale *= 1.0f + dt * 0.001f; }
+};
+struct PlainD : PlainBase {
+  int ticks = 0;
+  void Update(float) override { ++ticks; }
+};
+
+namespace {
+
+// The same four bodies as engine components.
+struct SpinA : Behaviour<SpinA> {
+  static constexpr const char* kTypeName = "SpinA";
+  float angle = 0.0f;
+  void Update(float dt) override { angle += dt * 10.0f; }
+};
+struct SpinB : Behaviour<SpinB> {
+  static constexpr const char* kTypeName = "SpinB";
+  float angle = 0.0f;
+  void Update(float dt) override { angle -= dt * 7.0f; }
+};
+struct SpinC : Behaviour<SpinC> {
+  static constexpr const char* kTypeName = "SpinC";
+  float scale = 1.0f;
+  void Update(float dt) override { scale *= 1.0f + dt * 0.001f; }
+};
+struct SpinD : Behaviour<SpinD> {
+  static constexpr const char* kTypeName = "SpinD";
+  int ticks = 0;
+  void Update(float) override { ++ticks; }
 };
 
 struct Waiter : Behaviour<Waiter> {
@@ -27,62 +75,127 @@ struct Waiter : Behaviour<Waiter> {
   void Start() override { StartRoutine(Wait()); }
 };
 
-struct PlainBase {
-  virtual ~PlainBase() = default;
-  virtual void Update(float dt) = 0;
-};
-struct PlainSpinner : PlainBase {
-  float angle = 0.0f;
-  void Update(float dt) override { angle += dt * 10.0f; }
-};
-
 constexpr int kObjects = 10000;
+constexpr float kDt = 1.0f / 60.0f;
 
-void BM_PlainVirtualCalls(benchmark::State& state) {
+std::vector<std::unique_ptr<PlainBase>> MakePlain() {
   std::vector<std::unique_ptr<PlainBase>> v;
-  for (int i = 0; i < kObjects; ++i) v.push_back(std::make_unique<PlainSpinner>());
-  for (auto _ : state) {
-    for (auto& p : v) p->Update(1.0f / 60.0f);
-    benchmark::ClobberMemory();
+  for (int i = 0; i < kObjects; ++i) {
+    switch (i % 4) {
+      case 0:
+        v.push_back(std::make_unique<PlainA>());
+        break;
+      case 1:
+        v.push_back(std::make_unique<PlainB>());
+        break;
+      case 2:
+        v.push_back(std::make_unique<PlainC>());
+        break;
+      default:
+        v.push_back(std::make_unique<PlainD>());
+    }
   }
-  state.counters["ns_per_object"] = benchmark::Counter(
-      static_cast<double>(kObjects),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  return v;
 }
-BENCHMARK(BM_PlainVirtualCalls);
 
-void BM_EngineUpdatesOnly(benchmark::State& state) {
-  Engine engine;
-  for (int i = 0; i < kObjects; ++i) engine.ActiveScene().Create("s")->AddComponent<Spinner>();
-  engine.Frame(1.0f / 60.0f);
-  for (auto _ : state) engine.Frame(1.0f / 60.0f);
-  state.counters["ns_per_object"] = benchmark::Counter(
-      static_cast<double>(kObjects),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_EngineUpdatesOnly);
-
-void BM_EngineBusyFrame(benchmark::State& state) {
-  Engine engine;
+std::vector<SceneObject*> MakeSpinners(Engine& engine) {
   std::vector<SceneObject*> objs;
   for (int i = 0; i < kObjects; ++i) {
     SceneObject* o = engine.ActiveScene().Create("s");
-    o->AddComponent<Spinner>();
+    switch (i % 4) {
+      case 0:
+        o->AddComponent<SpinA>();
+        break;
+      case 1:
+        o->AddComponent<SpinB>();
+        break;
+      case 2:
+        o->AddComponent<SpinC>();
+        break;
+      default:
+        o->AddComponent<SpinD>();
+    }
     objs.push_back(o);
   }
+  return objs;
+}
+
+// Not inlined, and the pointer is hidden from the optimiser before each call, so every call loads
+// the vtable and jumps through it.
+__attribute__((noinline)) void UpdatePlain(std::vector<std::unique_ptr<PlainBase>>& v, float dt) {
+  for (auto& p : v) {
+    PlainBase* q = p.get();
+    asm volatile("" : "+r"(q));
+    q->Update(dt);
+  }
+}
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_UpdateVsVirtualCall(benchmark::State& state) {
+  auto plain = MakePlain();
+  Engine engine;
+  MakeSpinners(engine);
+  engine.Frame(kDt);
+  double plainSeconds = 0, engineSeconds = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    UpdatePlain(plain, kDt);
+    benchmark::ClobberMemory();
+    auto t1 = std::chrono::steady_clock::now();
+    engine.Frame(kDt);
+    auto t2 = std::chrono::steady_clock::now();
+    plainSeconds += Seconds(t0, t1);
+    engineSeconds += Seconds(t1, t2);
+  }
+  double n = static_cast<double>(state.iterations()) * kObjects;
+  state.counters["plain_ns_per_object"] = plainSeconds * 1e9 / n;
+  state.counters["engine_ns_per_object"] = engineSeconds * 1e9 / n;
+  state.counters["engine_over_plain"] = plainSeconds > 0 ? engineSeconds / plainSeconds : 0;
+}
+BENCHMARK(BM_UpdateVsVirtualCall);
+
+void BM_EngineBusyFrame(benchmark::State& state) {
+  Engine engine;
+  std::vector<SceneObject*> objs = MakeSpinners(engine);
   for (int i = 0; i < 100; ++i) engine.ActiveScene().Create("w")->AddComponent<Waiter>();
-  engine.Frame(1.0f / 60.0f);
-  auto restartTweens = [&] {
-    for (int i = 0; i < 1000; ++i)
-      Tweens::Move(objs[static_cast<size_t>(i)]->transform(), glm::vec3(0, 1, 0), 1e6f);
-  };
-  restartTweens();
-  for (auto _ : state) engine.Frame(1.0f / 60.0f);
+  engine.Frame(kDt);
+  for (int i = 0; i < 1000; ++i)
+    Tweens::Move(objs[static_cast<size_t>(i)]->transform(), glm::vec3(0, 1, 0), 1e6f);
+  for (auto _ : state) engine.Frame(kDt);
   state.counters["ns_per_object"] = benchmark::Counter(
       static_cast<double>(kObjects),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EngineBusyFrame);
+
+void BM_EndOfFrameDestroy(benchmark::State& state) {
+  const int roots = static_cast<int>(state.range(0));
+  Engine engine;
+  for (int i = 0; i < roots; ++i) engine.ActiveScene().Create("keep")->AddComponent<SpinD>();
+  std::vector<SceneObject*> doomed;
+  for (auto _ : state) {
+    state.PauseTiming();
+    doomed.clear();
+    for (int i = 0; i < roots; ++i) {
+      SceneObject* o = engine.ActiveScene().Create("doomed");
+      o->AddComponent<SpinA>();
+      engine.ActiveScene().Create("child", &o->transform())->AddComponent<SpinB>();
+      doomed.push_back(o);
+    }
+    engine.Frame(kDt);  // awake and started, as a played object would be
+    state.ResumeTiming();
+    for (SceneObject* o : doomed) engine.Destroy(o);
+    engine.EndFrame();
+  }
+  state.counters["roots"] = roots;
+  state.counters["us_per_root"] = benchmark::Counter(
+      static_cast<double>(roots) * 1e-6,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EndOfFrameDestroy)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

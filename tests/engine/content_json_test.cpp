@@ -51,7 +51,8 @@ TEST(JsonDocument, EditsOfAParsedDocumentOwnWhatTheyHold) {
          for (int i = 0; i < 12; ++i) d.Find("child")->Set(kLong + std::to_string(i), built);
        },
        nullptr},
-      {"a list is resized down and up", [](Json& d) {
+      {"a list is resized down and up",
+       [](Json& d) {
          d.Find("list")->Resize(0);
          d.Find("list")->Resize(3);
        },

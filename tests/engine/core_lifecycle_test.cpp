@@ -17,6 +17,7 @@ struct Probe : Behaviour<Probe> {
   std::string label;
   std::function<void(Probe&)> onStart;
   std::function<void(Probe&)> onUpdate;
+  std::function<void(Probe&)> onDestroy;
   void Awake() override { g_log.push_back("awake " + label); }
   void OnEnable() override { g_log.push_back("enable " + label); }
   void Start() override {
@@ -28,7 +29,10 @@ struct Probe : Behaviour<Probe> {
     if (onUpdate) onUpdate(*this);
   }
   void OnDisable() override { g_log.push_back("disable " + label); }
-  void OnDestroy() override { g_log.push_back("destroy " + label); }
+  void OnDestroy() override {
+    g_log.push_back("destroy " + label);
+    if (onDestroy) onDestroy(*this);
+  }
 };
 
 struct Late : Behaviour<Late> {
@@ -177,6 +181,74 @@ TEST_F(CoreTest, QueuedDestroyRunsAtEndOfFrameAndImmediateAtOnce) {
   EXPECT_EQ(g_log, want);
   engine.Frame(0.1f);
   EXPECT_TRUE(engine.ActiveScene().Objects().empty());
+}
+
+// A queued destroy must survive its object being freed before the end of the frame by some other
+// way; in each case every destroy call is made once, only the untouched object is left, and nothing
+// is read after it was freed (the address sanitizer watches the last point).
+TEST_F(CoreTest, QueuedDestroyOfAnObjectFreedEarlierIsForgotten) {
+  struct Case {
+    const char* what;
+    void (*before)(Engine&, SceneObject* parent, SceneObject* child, SceneObject* other);
+    std::vector<std::string> want;
+    size_t left;
+  };
+  const Case cases[] = {
+      {"child queued, parent destroyed at once",
+       [](Engine& e, SceneObject* parent, SceneObject* child, SceneObject*) {
+         e.Destroy(child);
+         e.DestroyImmediate(parent);
+       },
+       {"disable p", "disable c", "destroy p", "destroy c"},
+       1},
+      {"child queued, then its parent queued",
+       [](Engine& e, SceneObject* parent, SceneObject* child, SceneObject*) {
+         e.Destroy(child);
+         e.Destroy(parent);
+       },
+       {"disable c", "destroy c", "disable p", "destroy p"},
+       1},
+      {"a destroy call of one queued root destroys another queued root at once",
+       [](Engine& e, SceneObject* parent, SceneObject*, SceneObject* other) {
+         other->GetComponent<Probe>()->onDestroy = [parent](Probe&) {
+           Engine::Get().DestroyImmediate(parent);
+         };
+         e.Destroy(other);
+         e.Destroy(parent);
+       },
+       {"disable o", "destroy o", "disable p", "disable c", "destroy p", "destroy c"},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine& e = engine;
+    Scene& s = e.ActiveScene();
+    SceneObject* parent = s.Create("p");
+    parent->AddComponent<Probe>()->label = "p";
+    SceneObject* child = s.Create("c", &parent->transform());
+    child->AddComponent<Probe>()->label = "c";
+    SceneObject* other = s.Create("o");
+    other->AddComponent<Probe>()->label = "o";
+    e.Frame(0.1f);
+    g_log.clear();
+    c.before(e, parent, child, other);
+    e.EndFrame();
+    EXPECT_EQ(Filter("d"), c.want);
+    EXPECT_EQ(e.ActiveScene().Objects().size(), c.left);
+    if (SceneObject* o = s.Find("o")) e.DestroyImmediate(o);
+  }
+}
+
+TEST_F(CoreTest, QueuedDestroyOfAnObjectWhoseSceneWasReplacedIsForgotten) {
+  UseTwoComponentScene(engine);
+  ASSERT_TRUE(engine.LoadSceneNow(0));
+  engine.Frame(0.1f);
+  SceneObject* a = engine.ActiveScene().Find("a");
+  ASSERT_NE(a, nullptr);
+  engine.Destroy(a);
+  ASSERT_TRUE(engine.LoadSceneNow(0));  // frees the queued object with its scene
+  engine.EndFrame();
+  EXPECT_NE(engine.ActiveScene().Find("a"), nullptr);  // the new scene's "a" is untouched
 }
 
 TEST_F(CoreTest, DeactivationDisablesAndReactivationEnablesWithoutSecondAwake) {

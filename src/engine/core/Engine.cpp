@@ -254,10 +254,18 @@ void Engine::Destroy(SceneObject* o) {
   std::vector<SceneObject*> objs;
   CollectTree(o, objs);
   for (SceneObject* x : objs) x->destroyQueued_ = true;
-  destroyQueue_.push_back(o);
+  destroyQueue_.push_back(o->Id());
 }
 
-void Engine::DestroyComponentCalls(SceneObject* o) {
+void Engine::PurgeDestroyedStarts() {
+  // Every other queued component is alive, so the flag can be read on all of them.
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
+                                   [](const Component* c) { return c->destroyed_; }),
+                    startQueue_.end());
+  std::make_heap(startQueue_.begin(), startQueue_.end(), StartsLater);
+}
+
+void Engine::DestroyComponentCalls(SceneObject* o, bool batch) {
   std::vector<SceneObject*> objs;
   CollectTree(o, objs);
   bool live = o->scene_ && o->scene_->IsLive();
@@ -272,6 +280,7 @@ void Engine::DestroyComponentCalls(SceneObject* o) {
   }
   for (SceneObject* x : objs) {
     x->destroyQueued_ = true;
+    x->destroyCalled_ = true;
     for (auto& c : x->components_) {
       c->destroyed_ = true;
       Routines::StopAll(c.get());
@@ -290,11 +299,10 @@ void Engine::DestroyComponentCalls(SceneObject* o) {
     }
   }
   if (anyQueued) {
-    // Every other queued component is alive, so the flag can be read on all of them.
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
-                                     [](const Component* c) { return c->destroyed_; }),
-                      startQueue_.end());
-    std::make_heap(startQueue_.begin(), startQueue_.end(), StartsLater);
+    if (batch)
+      startQueueHasDead_ = true;
+    else
+      PurgeDestroyedStarts();
   }
   if (!inUpdates_) {
     updateList_.clear();
@@ -310,22 +318,35 @@ void Engine::DestroyImmediate(SceneObject* o) {
   if (o->scene_) o->scene_->Erase(o);
 }
 
+// Linear in the scene's size and the destroyed trees, however many roots were queued: the destroy
+// calls run root by root (they may queue or destroy more), then every tree leaves its scene in one
+// pass.
 void Engine::ProcessDestroys() {
+  std::vector<ObjectId> batch;
+  std::vector<std::pair<Scene*, std::vector<SceneObject*>>> byScene;
   while (!destroyQueue_.empty()) {
-    std::vector<SceneObject*> batch;
+    batch.clear();
     batch.swap(destroyQueue_);
-    for (SceneObject* o : batch) {
-      // A queued object may already be gone with a destroyed ancestor.
-      bool alive = false;
-      for (auto& x : o->scene_->objects_)
-        if (x.get() == o) {
-          alive = true;
-          break;
-        }
-      if (!alive) continue;
-      DestroyComponentCalls(o);
-      o->scene_->Erase(o);
+    for (ObjectId id : batch) {
+      // Gone already: freed with an ancestor, by DestroyImmediate, or with its scene.
+      SceneObject* o = SceneObject::Lookup(id);
+      if (o && !o->destroyCalled_) DestroyComponentCalls(o, true);
     }
+    if (startQueueHasDead_) {
+      PurgeDestroyedStarts();
+      startQueueHasDead_ = false;
+    }
+    // Looked up again: a destroy call may have removed an object of the batch at once.
+    byScene.clear();
+    for (ObjectId id : batch) {
+      SceneObject* o = SceneObject::Lookup(id);
+      if (!o || !o->scene_) continue;
+      auto it = std::find_if(byScene.begin(), byScene.end(),
+                             [&](const auto& e) { return e.first == o->scene_; });
+      if (it == byScene.end()) it = byScene.insert(byScene.end(), {o->scene_, {}});
+      it->second.push_back(o);
+    }
+    for (auto& [scene, roots] : byScene) scene->Erase(roots);
   }
 }
 

@@ -88,7 +88,9 @@ class Engine {
   void AwakeComponent(Component* c);
   void EnableComponent(Component* c);
   void DisableComponent(Component* c);
-  void DestroyComponentCalls(SceneObject* o);
+  // batch: leave the first-frame queue to the caller, who purges it once for many trees.
+  void DestroyComponentCalls(SceneObject* o, bool batch = false);
+  void PurgeDestroyedStarts();
   void QueueStart(Component* c);
 
   SceneManager scenes_;
@@ -98,7 +100,10 @@ class Engine {
   std::vector<Component*> guiList_;     // ... and OnGUI
   bool updateDirty_ = true;
   bool inUpdates_ = false;
-  std::vector<SceneObject*> destroyQueue_;
+  bool startQueueHasDead_ = false;
+  // Ids, not pointers: a queued object may be freed before the end of the frame (DestroyImmediate
+  // of an ancestor, a scene torn down).
+  std::vector<ObjectId> destroyQueue_;
   std::vector<std::function<void()>> endOfFrame_;
   std::vector<std::function<void(Scene&)>> sceneLoaded_;
   std::uint64_t seq_ = 0;

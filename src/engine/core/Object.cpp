@@ -250,6 +250,11 @@ SceneObject* SceneObject::FindById(ObjectId id) {
   return it->second;
 }
 
+SceneObject* SceneObject::Lookup(ObjectId id) {
+  auto it = Registry().find(id);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
 bool SceneObject::ActiveInHierarchy() const {
   for (const Transform* t = &transform_; t; t = t->parent_)
     if (!t->owner_->activeSelf_) return false;

@@ -312,10 +312,15 @@ class SceneObject {
     for (Transform* ch : o.transform_.Children()) CollectInChildren<T>(*ch->Owner(), inactive, out);
   }
 
+  // Any object still in memory, also one queued for destroy (FindById hides those).
+  static SceneObject* Lookup(ObjectId id);
+
   ObjectId id_;
   Transform transform_;
   bool activeSelf_ = true;
   bool destroyQueued_ = false;
+  bool destroyCalled_ = false;  // its components had their destroy calls
+  bool erasing_ = false;        // marked by Scene::Erase while it removes a batch
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -2,7 +2,6 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/core/Engine.h"
 
@@ -57,29 +56,47 @@ std::vector<SceneObject*> Scene::FindWithTag(const std::string& tag) const {
   return out;
 }
 
-void Scene::Erase(SceneObject* root) {
-  std::unordered_set<SceneObject*> doomed;
-  std::vector<SceneObject*> stack{root};
+void Scene::Erase(SceneObject* root) { Erase(std::vector<SceneObject*>{root}); }
+
+void Scene::Erase(const std::vector<SceneObject*>& roots) {
+  // Mark every object of the trees, then unhook each root from a parent that stays.
+  std::vector<SceneObject*> stack;
+  for (SceneObject* r : roots)
+    if (r && !r->erasing_) stack.push_back(r);
+  std::vector<Transform*> parents;
+  for (SceneObject* r : stack)
+    if (Transform* p = r->transform_.parent_) parents.push_back(p);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
-    doomed.insert(o);
+    if (o->erasing_) continue;
+    o->erasing_ = true;
     for (Transform* c : o->transform_.children_) stack.push_back(c->owner_);
   }
-  if (Transform* p = root->transform_.parent_) {
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (Transform* p : parents) {
+    if (p->owner_->erasing_) continue;
     auto& v = p->children_;
-    v.erase(std::remove(v.begin(), v.end(), &root->transform_), v.end());
-    root->transform_.parent_ = nullptr;
+    v.erase(std::remove_if(v.begin(), v.end(), [](Transform* t) { return t->owner_->erasing_; }),
+            v.end());
   }
-  for (SceneObject* o : doomed) {
-    o->transform_.parent_ = nullptr;
-    o->transform_.children_.clear();
+  // Take the marked objects out first and delete them once the scene's list is whole again, so a
+  // destructor that looks around never meets a half-compacted list.
+  std::vector<std::unique_ptr<SceneObject>> dead;
+  size_t kept = 0;
+  for (auto& o : objects_) {
+    if (o->erasing_) {
+      o->transform_.parent_ = nullptr;
+      o->transform_.children_.clear();
+      dead.push_back(std::move(o));
+    } else {
+      if (&objects_[kept] != &o) objects_[kept] = std::move(o);
+      ++kept;
+    }
   }
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [&](const std::unique_ptr<SceneObject>& o) {
-                                  return doomed.count(o.get()) != 0;
-                                }),
-                 objects_.end());
+  objects_.resize(kept);
+  dead.clear();
 }
 
 void SceneManager::LoadScene(int buildIndex) {

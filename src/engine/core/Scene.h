@@ -35,9 +35,10 @@ class Scene {
   SceneObject* Find(const std::string& path) const;
   std::vector<SceneObject*> FindWithTag(const std::string& tag) const;
 
-  // Removes and deletes an object tree at once (used by the engine's destroy step; no lifecycle
-  // calls).
+  // Removes and deletes object trees at once (used by the engine's destroy step; no lifecycle
+  // calls). The batch form is linear in the scene's size however many roots it is given.
   void Erase(SceneObject* root);
+  void Erase(const std::vector<SceneObject*>& roots);
 
  private:
   friend class Engine;
