@@ -73,6 +73,7 @@ engine::SceneObject* PaletteButton(int colour) {
 }
 
 void ApplyLevelOverride(int level) { GameManager::commandLineLevel = level; }
+void ApplyDebugOverride(bool debug) { GameManager::commandLineDebug = debug; }
 
 void ResetGameRecords() {
   LevelData::Pattern = nullptr;
@@ -81,6 +82,7 @@ void ResetGameRecords() {
   KIT::Data::Money = KIT::Data::BestScore = 0;
   KIT::Data::Reset();
   GameManager::commandLineLevel = 0;
+  GameManager::commandLineDebug = false;
 }
 
 void GameDump(nlohmann::json& d) {

@@ -18,6 +18,7 @@ bool GameCondition(const std::string& name);
 engine::SceneObject* PieceObject(int index);     // in the builder's items order
 engine::SceneObject* PaletteButton(int colour);  // the palette bar's button of a colour index
 void ApplyLevelOverride(int level);              // the game manager's debug level, for this run
+void ApplyDebugOverride(bool debug);             // --debug: the developers' readouts show
 // Back to a fresh process: the static records of an earlier run in this process are forgotten.
 void ResetGameRecords();
 void GameDump(nlohmann::json& d);

@@ -94,6 +94,7 @@ bool Session::Boot(std::string& error) {
 
 void Session::ApplyOverrides() {
   if (opts_.level > 0) ApplyLevelOverride(opts_.level);
+  ApplyDebugOverride(opts_.debug);
 }
 
 bool Session::Step() {
