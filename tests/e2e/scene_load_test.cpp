@@ -27,7 +27,6 @@
 #include "game/board/LevelManager.h"
 #include "game/board/LevelProgress.h"
 #include "game/board/MaterialConfig.h"
-#include "game/progress/GameManager.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
 #include "game/ui/InterfaceManager.h"
@@ -51,7 +50,7 @@ class GameScene : public ::testing::Test {
   }
 
   // Boots the shipped content from a fresh save and waits for the game scene's board.
-  void Boot(int level = 0) {
+  void Boot(int level = 0, bool debug = false) {
     save = std::string(TINTBOX_BINARY_DIR) + "/e2e-scene-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
     std::remove(save.c_str());
@@ -59,6 +58,7 @@ class GameScene : public ::testing::Test {
     o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
     o.save = save;
     o.level = level;
+    o.debug = debug;
     o.headless = true;
     host = std::make_unique<Session>(o);
     std::string err;
@@ -197,9 +197,8 @@ TEST_F(GameScene, LoadsTheFirstLevelWithItsPaletteAndHint) {
 TEST_F(GameScene, TheFrameTimeReadoutShowsOnlyForDevelopers) {
   Boot();
   EXPECT_FALSE(Shown("/Debug/FrameTime"));
-  GameManager::commandLineDebug = true;
-  ClickAndReload("/Canvas/HUD/TopBar/RestartButton");
-  GameManager::commandLineDebug = false;
+  host.reset();
+  Boot(0, true);
   EXPECT_TRUE(Shown("/Debug/FrameTime"));
 }
 
