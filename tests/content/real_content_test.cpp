@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/content/Content.h"
 #include "engine/content/Registry.h"
@@ -70,6 +72,33 @@ TEST_F(RealContent, TemplatesRoundTrip) {
     ++count;
   }
   EXPECT_GT(count, 0);
+}
+
+// The level files are the author tool's output: reading one and writing it again changes no byte,
+// and its pieces are instances of the board templates rather than whole copies.
+TEST_F(RealContent, LevelsAreWrittenLinkedAndRewriteUnchanged) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::path(TINTBOX_SOURCE_DIR) / "content";
+  int count = 0;
+  for (const auto& e : fs::directory_iterator(root / "templates" / "levels")) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("level", 0) != 0 || e.path().extension() != ".json") continue;
+    std::string file = "templates/levels/" + name;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string error;
+    Scene scene("t");
+    SceneObject* t = content.LoadTemplateInto(file, scene, error);
+    ASSERT_TRUE(t) << error;
+    Json doc;
+    ASSERT_TRUE(TemplateToJson(*t, doc, error, content, &file)) << file << ": " << error;
+    EXPECT_EQ(DumpContent(doc), bytes.str()) << file;
+    EXPECT_NE(bytes.str().find("\"template\": \"templates/board/slot.json\""), std::string::npos)
+        << file;
+    ++count;
+  }
+  EXPECT_GE(count, 30);
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ class Codec {
   // True when values may hold references into an object tree (they follow instantiated copies).
   virtual bool HasRefs() const { return false; }
   virtual void Remap(void* value, const RefMap& map) const {}
+  // The record type of a record value (read in place: fields not given keep what they were), else
+  // null.
+  virtual const std::type_info* RecordType() const { return nullptr; }
 };
 
 namespace detail {
@@ -258,6 +261,7 @@ class RecordCodec final : public Codec {
   bool Equal(const void* a, const void* b) const override { return EqualRecord(a, b, typeid(R)); }
   bool HasRefs() const override { return RecordHasRefs(typeid(R)); }
   void Remap(void* value, const RefMap& map) const override { RemapRecord(value, typeid(R), map); }
+  const std::type_info* RecordType() const override { return &typeid(R); }
 };
 
 }  // namespace detail

@@ -141,49 +141,6 @@ const std::string* Content::FileOfAsset(const void* asset) const {
 
 namespace {
 
-// Deep copy of a template tree into a scene being built (dormant: no lifecycle calls), with the
-// references inside the copy redirected into it.
-SceneObject* CopyTree(Scene& scene, const SceneObject& src, Transform* parent) {
-  RefMap map;
-  std::vector<Component*> copies;
-  size_t objects = 0, components = 0;
-  auto count = [&](auto& self, const SceneObject& s) -> void {
-    ++objects;
-    components += s.Components().size();
-    for (Transform* ch : s.transform().Children()) self(self, *ch->Owner());
-  };
-  count(count, src);
-  map.objects.reserve(objects);
-  map.components.reserve(components);
-  copies.reserve(components);
-  auto copy = [&](auto& self, const SceneObject& s, Transform* par) -> SceneObject* {
-    SceneObject* d = scene.Create(s.name, par);
-    d->tag = s.tag;
-    d->transform().localPosition = s.transform().localPosition;
-    d->transform().localRotation = s.transform().localRotation;
-    d->transform().localScale = s.transform().localScale;
-    if (!s.ActiveSelf()) d->SetActive(false);
-    map.objects[&s] = d;
-    for (auto& c : s.Components()) {
-      Component* cc = d->AttachComponent(c->Clone());
-      if (!c->enabled()) cc->SetEnabled(false);
-      map.components[c.get()] = cc;
-      copies.push_back(cc);
-    }
-    for (Transform* ch : s.transform().Children()) self(self, *ch->Owner(), &d->transform());
-    return d;
-  };
-  SceneObject* root = copy(copy, src, parent);
-  for (Component* c : copies) {
-    if (const TypeInfo* info = Registry::Get().Find(c->Type())) {
-      void* self = info->fromComponent(c);
-      for (const FieldInfo* f : info->RefFields()) f->codec->Remap(f->Get(self), map);
-    }
-    c->RemapReferences(map);
-  }
-  return root;
-}
-
 // The keys an object (or instance) may have, found in one pass.
 struct ObjectKeys {
   const Json* name = nullptr;
@@ -490,7 +447,7 @@ class FileReader {
     ctx_.Pop();
     if (!tmpl) return nullptr;
 
-    SceneObject* o = CopyTree(scene_, *tmpl, parent);
+    SceneObject* o = Engine::InstantiateInto(scene_, *tmpl, parent);
     if (!parent) tops.push_back(o);
     if (onTopCreated && !parent) onTopCreated(o);
     if (const Json* name = keys.name) {
@@ -693,6 +650,7 @@ const SceneObject* Content::LoadCachedTemplate(const std::string& norm,
 
   CachedTemplate& entry = templates_[norm];
   entry.scene = std::make_unique<Scene>("template " + norm, false);
+  entry.scene->MarkAsTemplate();
   pendingTemplates_.push_back(norm);
   ReadContext ctx(*this, DisplayName(norm));
   stack.push_back(norm);

@@ -9,63 +9,234 @@
 #include <unordered_map>
 
 #include "engine/content/Context.h"
+#include "engine/content/Paths.h"
 #include "engine/content/Registry.h"
 
 namespace engine::content {
 namespace {
 
+// Fields of `self` that differ from `base` (a value of the same registered type). A record field is
+// written as only its own differing fields, because the loader reads a record in place over what
+// the template had (a whole record written against fresh defaults would lose the template's
+// values).
+bool WriteFieldsAgainst(const TypeInfo& info, const void* self, const void* base, Json& out,
+                        WriteContext& ctx) {
+  out = Json::Object();
+  std::string where = ctx.where;
+  for (const FieldInfo& f : info.fields) {
+    const void* v = f.Get(self);
+    const void* b = f.Get(base);
+    if (f.codec->Equal(v, b)) continue;
+    ctx.where = where.empty() ? info.name + "." + f.name : where + ": " + info.name + "." + f.name;
+    Json value;
+    bool ok;
+    const std::type_info* rt = f.codec->RecordType();
+    const TypeInfo* record = rt ? Registry::Get().Find(*rt) : nullptr;
+    if (record && record->kind == TypeInfo::Kind::Record)
+      ok = WriteFieldsAgainst(*record, v, b, value, ctx);
+    else
+      ok = f.codec->Write(v, value, ctx);
+    ctx.where = where;
+    if (!ok) return false;
+    out.Set(f.name, std::move(value));
+  }
+  return true;
+}
+
+Json TransformDiff(const Transform& t, const glm::vec3& p, const glm::quat& r, const glm::vec3& s,
+                   WriteContext& ctx) {
+  Json tr = Json::Object();
+  if (t.localPosition != p) {
+    Json j;
+    detail::Vec3Codec().Write(&t.localPosition, j, ctx);
+    tr.Set("position", std::move(j));
+  }
+  if (t.localRotation != r) tr.Set("rotation", detail::WriteRotation(t.localRotation));
+  if (t.localScale != s) {
+    Json j;
+    if (t.localScale.x == t.localScale.y && t.localScale.y == t.localScale.z)
+      detail::FloatCodec().Write(&t.localScale.x, j, ctx);
+    else
+      detail::Vec3Codec().Write(&t.localScale, j, ctx);
+    tr.Set("scale", std::move(j));
+  }
+  return tr;
+}
+
+// An object of a copy and the template object it stands for.
+struct Pair {
+  const SceneObject* copy;
+  const SceneObject* tmpl;
+};
+
+// Matches a copy's tree against the template's: the same objects by name (and, with `origins`, each
+// linked to its template object), the same components by type and enabled flag, in order; only the
+// root may have more components and children (an instance's additions). False when the copy cannot
+// be told as the template plus overrides.
+bool MatchTemplate(const SceneObject& c, const SceneObject& t, bool root, bool origins,
+                   std::vector<Pair>& out) {
+  if (!root && (c.name != t.name || (origins && c.TemplateOrigin() != &t))) return false;
+  const auto& cc = c.Components();
+  const auto& tc = t.Components();
+  if (cc.size() < tc.size() || (!root && cc.size() != tc.size())) return false;
+  for (size_t i = 0; i < tc.size(); ++i)
+    if (cc[i]->Type() != tc[i]->Type() || cc[i]->enabled() != tc[i]->enabled()) return false;
+  const auto& ck = c.transform().Children();
+  const auto& tk = t.transform().Children();
+  if (ck.size() < tk.size() || (!root && ck.size() != tk.size())) return false;
+  out.push_back(Pair{&c, &t});
+  for (size_t i = 0; i < tk.size(); ++i)
+    if (!MatchTemplate(*ck[i]->Owner(), *tk[i]->Owner(), false, origins, out)) return false;
+  return true;
+}
+
 class TreeWriter {
  public:
-  TreeWriter(Content& content, const TopObjects& tops) : ctx_(content, tops) {}
+  TreeWriter(Content& content, const TopObjects& tops, const std::string* asFile)
+      : ctx_(content, tops), asFile_(asFile) {}
 
   bool Object(const SceneObject& o, Json& out) {
+    if (const SceneObject* t = o.TemplateOrigin()) {
+      const std::string* file = ctx_.content.FileOfTemplate(t);
+      if (file && !Includes(*t, *file)) {
+        bool failed = false;
+        if (Instance(o, *t, *file, out, failed)) return true;
+        if (failed) return false;
+        // Not expressible as template + overrides (a piece removed, a name changed, an object
+        // added deep inside): the copy is written out whole.
+      }
+    }
     out = Json::Object();
     out.Set("name", Json::String(o.name));
     if (o.tag != "Untagged") out.Set("tag", Json::String(o.tag));
     if (!o.ActiveSelf()) out.Set("active", Json::Bool(false));
-    const Transform& t = o.transform();
-    Json tr = Json::Object();
-    if (t.localPosition != glm::vec3(0.0f)) {
-      Json p;
-      detail::Vec3Codec().Write(&t.localPosition, p, ctx_);
-      tr.Set("position", std::move(p));
-    }
-    if (t.localRotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
-      tr.Set("rotation", detail::WriteRotation(t.localRotation));
-    if (t.localScale != glm::vec3(1.0f)) {
-      Json s;
-      if (t.localScale.x == t.localScale.y && t.localScale.y == t.localScale.z)
-        detail::FloatCodec().Write(&t.localScale.x, s, ctx_);
-      else
-        detail::Vec3Codec().Write(&t.localScale, s, ctx_);
-      tr.Set("scale", std::move(s));
-    }
+    Json tr = TransformDiff(o.transform(), glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                            glm::vec3(1.0f), ctx_);
     if (tr.Size()) out.Set("transform", std::move(tr));
-
-    if (!o.Components().empty()) {
-      Json comps = Json::Array();
-      for (auto& c : o.Components()) {
-        Json cj;
-        if (!Component(o, *c, cj)) return false;
-        comps.Push(std::move(cj));
-      }
-      out.Set("components", std::move(comps));
-    }
-    if (o.transform().ChildCount()) {
-      Json kids = Json::Array();
-      for (Transform* ch : o.transform().Children()) {
-        Json k;
-        if (!Object(*ch->Owner(), k)) return false;
-        kids.Push(std::move(k));
-      }
-      out.Set("children", std::move(kids));
-    }
-    return true;
+    return Additions(o, 0, 0, out);
   }
 
   const std::string& Error() const { return ctx_.error; }
 
  private:
+  // True when writing the template file `file` into the file being written would include that
+  // file in itself (an instance of the very template being written, directly or through others).
+  bool Includes(const SceneObject& root, const std::string& file, int depth = 0) {
+    if (!asFile_) return false;
+    if (file == *asFile_) return true;
+    if (depth > 32) return true;
+    bool found = false;
+    auto walk = [&](auto& self, const SceneObject& o) -> void {
+      if (found) return;
+      if (const SceneObject* t = o.TemplateOrigin()) {
+        const std::string* f = ctx_.content.FileOfTemplate(t);
+        if (f && Includes(*t, *f, depth + 1)) found = true;
+      }
+      for (Transform* ch : o.transform().Children()) self(self, *ch->Owner());
+    };
+    walk(walk, root);
+    return found;
+  }
+
+  bool Instance(const SceneObject& o, const SceneObject& t, const std::string& file, Json& out,
+                bool& failed) {
+    std::vector<Pair> pairs;
+    if (!MatchTemplate(o, t, true, true, pairs)) return false;
+    // The template's references, followed into the copy, compare equal to the copy's own.
+    RefMap map;
+    for (const Pair& p : pairs) {
+      map.objects[p.tmpl] = const_cast<SceneObject*>(p.copy);
+      for (size_t i = 0; i < p.tmpl->Components().size(); ++i)
+        map.components[p.tmpl->Components()[i].get()] = p.copy->Components()[i].get();
+    }
+    TopObjects instanceTop{const_cast<SceneObject*>(&o)};
+    Json overrides = Json::Object();
+    for (const Pair& p : pairs) {
+      std::string path;
+      if (p.copy != &o && !MakeObjectPath(&o, p.copy, instanceTop, path)) return false;
+      if (p.copy != &o) {
+        Json props = Json::Object();
+        if (p.copy->ActiveSelf() != p.tmpl->ActiveSelf())
+          props.Set("active", Json::Bool(p.copy->ActiveSelf()));
+        if (p.copy->tag != p.tmpl->tag) props.Set("tag", Json::String(p.copy->tag));
+        const Transform& tt = p.tmpl->transform();
+        Json tr = TransformDiff(p.copy->transform(), tt.localPosition, tt.localRotation,
+                                tt.localScale, ctx_);
+        if (tr.Size()) props.Set("transform", std::move(tr));
+        if (props.Size()) overrides.Set(path, std::move(props));
+      }
+      const auto& tc = p.tmpl->Components();
+      for (size_t i = 0; i < tc.size(); ++i) {
+        const engine::Component& mine = *p.copy->Components()[i];
+        const TypeInfo* info = Registry::Get().Find(mine.Type());
+        if (!info || info->kind != TypeInfo::Kind::Component) {
+          ctx_.Fail(p.copy->Path() + ": component type " + mine.TypeName() + " is not registered");
+          failed = true;
+          return false;
+        }
+        std::unique_ptr<engine::Component> base = tc[i]->Clone();
+        void* baseSelf = info->fromComponent(base.get());
+        for (const FieldInfo* f : info->RefFields()) f->codec->Remap(f->Get(baseSelf), map);
+        base->RemapReferences(map);
+        ctx_.holder = p.copy;
+        ctx_.where = p.copy->Path();
+        Json fields;
+        bool ok =
+            WriteFieldsAgainst(*info, info->fromComponent(const_cast<engine::Component*>(&mine)),
+                               baseSelf, fields, ctx_);
+        ctx_.where.clear();
+        if (!ok) {
+          failed = true;
+          return false;
+        }
+        if (!fields.Size()) continue;
+        // "Path#Type" names the first component of that type there.
+        for (size_t j = 0; j < i; ++j)
+          if (tc[j]->Type() == tc[i]->Type()) return false;
+        overrides.Set(path + "#" + info->name, std::move(fields));
+      }
+    }
+    out = Json::Object();
+    out.Set("template", Json::String(file));
+    if (o.name != t.name) out.Set("name", Json::String(o.name));
+    if (o.tag != t.tag) out.Set("tag", Json::String(o.tag));
+    if (o.ActiveSelf() != t.ActiveSelf()) out.Set("active", Json::Bool(o.ActiveSelf()));
+    const Transform& tt = t.transform();
+    Json tr = TransformDiff(o.transform(), tt.localPosition, tt.localRotation, tt.localScale, ctx_);
+    if (tr.Size()) out.Set("transform", std::move(tr));
+    if (overrides.Size()) out.Set("overrides", std::move(overrides));
+    if (!Additions(o, t.Components().size(), t.transform().ChildCount(), out)) {
+      failed = true;
+      return false;
+    }
+    return true;
+  }
+
+  // Components and children from the given counts on (all of a plain object's; an instance's own).
+  bool Additions(const SceneObject& o, size_t firstComponent, size_t firstChild, Json& out) {
+    const auto& comps = o.Components();
+    if (comps.size() > firstComponent) {
+      Json list = Json::Array();
+      for (size_t i = firstComponent; i < comps.size(); ++i) {
+        Json cj;
+        if (!Component(o, *comps[i], cj)) return false;
+        list.Push(std::move(cj));
+      }
+      out.Set("components", std::move(list));
+    }
+    const auto& kids = o.transform().Children();
+    if (kids.size() > firstChild) {
+      Json list = Json::Array();
+      for (size_t i = firstChild; i < kids.size(); ++i) {
+        Json k;
+        if (!Object(*kids[i]->Owner(), k)) return false;
+        list.Push(std::move(k));
+      }
+      out.Set("children", std::move(list));
+    }
+    return true;
+  }
+
   bool Component(const SceneObject& o, const engine::Component& c, Json& out) {
     const TypeInfo* info = Registry::Get().Find(c.Type());
     if (!info || info->kind != TypeInfo::Kind::Component)
@@ -87,14 +258,60 @@ class TreeWriter {
   }
 
   WriteContext ctx_;
+  const std::string* asFile_;
   std::unordered_map<const TypeInfo*, std::unique_ptr<engine::Component>> defaults_;
 };
 
 }  // namespace
 
-bool TemplateToJson(const SceneObject& root, Json& out, std::string& error, Content& content) {
+namespace {
+
+constexpr size_t kLineWidth = 100;
+
+// Pretty text as DumpJson lays it out, except that a template instance always takes one line: a
+// level is a list of pieces, and one piece to a line keeps its file small and easy to compare.
+void DumpContentValue(const Json& v, std::string& out, size_t indent, size_t column) {
+  bool container = v.IsArray() || v.IsObject();
+  if (!container || v.Size() == 0 || (v.IsObject() && v.Find("template"))) {
+    out += DumpJsonInline(v);
+    return;
+  }
+  std::string line = DumpJsonInline(v);
+  if (column + line.size() <= kLineWidth) {
+    out += line;
+    return;
+  }
+  std::string pad(indent + 2, ' ');
+  out += v.IsArray() ? "[\n" : "{\n";
+  for (size_t i = 0; i < v.Size(); ++i) {
+    out += pad;
+    size_t col = pad.size();
+    if (v.IsObject()) {
+      std::string key = DumpJsonInline(Json::String(v.Key(i))) + ": ";
+      out += key;
+      col += key.size();
+    }
+    DumpContentValue(v[i], out, indent + 2, col);
+    if (i + 1 < v.Size()) out += ',';
+    out += '\n';
+  }
+  out.append(indent, ' ');
+  out += v.IsArray() ? ']' : '}';
+}
+
+}  // namespace
+
+std::string DumpContent(const Json& doc) {
+  std::string out;
+  DumpContentValue(doc, out, 0, 0);
+  out += '\n';
+  return out;
+}
+
+bool TemplateToJson(const SceneObject& root, Json& out, std::string& error, Content& content,
+                    const std::string* asFile) {
   TopObjects tops{const_cast<SceneObject*>(&root)};
-  TreeWriter w(content, tops);
+  TreeWriter w(content, tops, asFile);
   Json r;
   if (!w.Object(root, r)) {
     error = w.Error();
@@ -107,7 +324,7 @@ bool TemplateToJson(const SceneObject& root, Json& out, std::string& error, Cont
 
 bool ObjectsToJson(const std::vector<SceneObject*>& tops, Json& out, std::string& error,
                    Content& content) {
-  TreeWriter w(content, tops);
+  TreeWriter w(content, tops, nullptr);
   Json list = Json::Array();
   for (SceneObject* o : tops) {
     Json j;
@@ -127,6 +344,22 @@ bool SceneToJson(const Scene& scene, Json& out, std::string& error, Content& con
   for (SceneObject* r : scene.Roots())
     if (!r->IsDestroyed()) roots.push_back(r);
   return ObjectsToJson(roots, out, error, content);
+}
+
+bool LinkToTemplate(SceneObject& copy, const SceneObject& templ) {
+  std::vector<Pair> pairs;
+  if (!MatchTemplate(copy, templ, true, false, pairs)) return false;
+  for (const Pair& p : pairs) const_cast<SceneObject*>(p.copy)->SetTemplateOrigin(p.tmpl);
+  return true;
+}
+
+std::string ContentNameOf(const std::string& path, const Content& content) {
+  namespace fs = std::filesystem;
+  fs::path rel = fs::path(path).lexically_normal().lexically_relative(
+      fs::path(content.Root()).lexically_normal());
+  std::string name = rel.generic_string();
+  if (name.empty() || name == "." || name.rfind("..", 0) == 0) return {};
+  return name;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
@@ -169,11 +402,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 bool WriteTemplate(const SceneObject& root, const std::string& path, std::string& error,
                    Content& content) {
   Json doc;
-  if (!TemplateToJson(root, doc, error, content)) {
+  // A template may not contain an instance of itself, so a copy of the file being written is
+  // written out whole.
+  std::string self = ContentNameOf(path, content);
+  if (!TemplateToJson(root, doc, error, content, self.empty() ? nullptr : &self)) {
     error = path + ": " + error;
     return false;
   }
-  return WriteFileAtomically(path, DumpJson(doc), error);
+  return WriteFileAtomically(path, DumpContent(doc), error);
 }
 
 bool WriteScene(const Scene& scene, const std::string& path, std::string& error, Content& content) {
@@ -182,7 +418,7 @@ bool WriteScene(const Scene& scene, const std::string& path, std::string& error,
     error = path + ": " + error;
     return false;
   }
-  return WriteFileAtomically(path, DumpJson(doc), error);
+  return WriteFileAtomically(path, DumpContent(doc), error);
 }
 
 }  // namespace engine::content

@@ -366,14 +366,27 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent,
 }
 
 SceneObject* Engine::InstantiateInto(Scene& scene, const SceneObject& original, Transform* parent) {
+  // Sized first: a level's tree is thousands of objects and components, and rehashing the maps
+  // while copying cost more than the copy itself.
+  size_t objects = 0, components = 0;
+  auto count = [&](auto& self, const SceneObject& s) -> void {
+    ++objects;
+    components += s.components_.size();
+    for (Transform* ch : s.transform_.children_) self(self, *ch->owner_);
+  };
+  count(count, original);
   RefMap map;
-  std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
+  map.objects.reserve(objects);
+  map.components.reserve(components);
+  std::vector<Component*> copies;
+  copies.reserve(components);
   // Copy the tree quietly: no lifecycle calls until every reference points into the copy.
-  std::function<SceneObject*(const SceneObject&, Transform*)> copyTree =
-      [&](const SceneObject& src, Transform* par) -> SceneObject* {
+  auto copyTree = [&](auto& self, const SceneObject& src, Transform* par) -> SceneObject* {
     auto obj = std::unique_ptr<SceneObject>(new SceneObject(src.name));
     SceneObject* dst = obj.get();
     dst->scene_ = &scene;
+    // A copy of a template file's object links to it; a copy of a copy keeps the link it had.
+    dst->origin_ = src.scene_ && src.scene_->HoldsTemplate() ? src.id_ : src.origin_;
     dst->tag = src.tag;
     dst->activeSelf_ = src.activeSelf_;
     dst->transform_.localPosition = src.transform_.localPosition;
@@ -390,15 +403,16 @@ SceneObject* Engine::InstantiateInto(Scene& scene, const SceneObject& original, 
       cc->owner_ = dst;
       cc->enabled_ = c->enabled_;
       map.components[c.get()] = cc.get();
+      copies.push_back(cc.get());
       dst->components_.push_back(std::move(cc));
     }
-    for (Transform* ch : src.transform_.children_) copyTree(*ch->owner_, &dst->transform_);
+    for (Transform* ch : src.transform_.children_) self(self, *ch->owner_, &dst->transform_);
     return dst;
   };
-  SceneObject* root = copyTree(original, parent);
-  for (auto& [src, dst] : map.components) {
-    ApplyTypeRemapper(*dst, map);
-    dst->RemapReferences(map);
+  SceneObject* root = copyTree(copyTree, original, parent);
+  for (Component* c : copies) {
+    ApplyTypeRemapper(*c, map);
+    c->RemapReferences(map);
   }
   return root;
 }

@@ -55,8 +55,9 @@ class Engine {
   // Deep copy of a template tree into the live scene (or into `parent`'s scene).
   SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr,
                            bool keepWorld = false);
-  // Copy into an arbitrary scene (live or dormant), e.g. for editors building templates.
-  SceneObject* InstantiateInto(Scene& scene, const SceneObject& original, Transform* parent);
+  // Copy into an arbitrary scene (live or dormant) with no lifecycle calls: editors building
+  // templates, and the content loader placing template instances (it needs no engine for that).
+  static SceneObject* InstantiateInto(Scene& scene, const SceneObject& original, Transform* parent);
 
   // Called at the end of every frame after destroys and scene loads (e.g. save store commit).
   void AddEndOfFrameListener(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }

@@ -299,6 +299,13 @@ class SceneObject {
   // Full path from the root, "Root/Child/Leaf".
   std::string Path() const;
 
+  // The object of a template file this one was copied from, directly or through copies of copies;
+  // nullptr for an object made or read as it is, or once that template is gone. The content writer
+  // writes such a copy back as an instance of its template, with only what differs.
+  SceneObject* TemplateOrigin() const { return origin_ ? FindById(origin_) : nullptr; }
+  // Links this object to a template file's object (tools that relink files written expanded).
+  void SetTemplateOrigin(const SceneObject* o) { origin_ = o ? o->id_ : 0; }
+
  private:
   friend class Scene;
   friend class Engine;
@@ -316,6 +323,7 @@ class SceneObject {
   static SceneObject* Lookup(ObjectId id);
 
   ObjectId id_;
+  ObjectId origin_ = 0;  // see TemplateOrigin
   Transform transform_;
   bool activeSelf_ = true;
   bool destroyQueued_ = false;

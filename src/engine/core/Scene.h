@@ -24,6 +24,10 @@ class Scene {
 
   const std::string& Name() const { return name_; }
   bool IsLive() const { return live_; }
+  // A dormant scene that holds one template file as the content loader read it: copies of its
+  // objects remember them as their template origin (SceneObject::TemplateOrigin).
+  void MarkAsTemplate() { holdsTemplate_ = true; }
+  bool HoldsTemplate() const { return holdsTemplate_; }
   int BuildIndex() const { return buildIndex_; }
 
   // Creates an object (under parent when given). In a live scene, components added later get their
@@ -45,6 +49,7 @@ class Scene {
   friend class SceneManager;
   std::string name_;
   bool live_;
+  bool holdsTemplate_ = false;
   int buildIndex_ = -1;
   std::vector<std::unique_ptr<SceneObject>> objects_;
 };

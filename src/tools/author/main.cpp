@@ -48,8 +48,12 @@ const char* kHelp =
     "  --centre             move the level so the board's rows are centred on the origin\n"
     "  --out FILE           write to FILE instead of LEVEL.json (under the content folder; an\n"
     "                       absolute path must lie inside it)\n"
+    "  --relink A,B,...     a file written with its pieces expanded: every object shaped like the\n"
+    "                       slot or border template, or one of the templates named, and named\n"
+    "                       after it, is written back as an instance of it\n"
     "\n"
-    "The actions run in this order: size and palette, colour, grid, map, paint, save, moves.\n"
+    "The actions run in this order: relink, size and palette, colour, grid, map, paint, save, "
+    "moves.\n"
     "The file is written atomically, the previous one kept as FILE.bak.\n"
     "\n"
     "example: a 3 x 3 two-colour level with a red cross on blue\n"
@@ -84,7 +88,8 @@ bool ToInt(const std::string& s, int& out) { return ParseWhole(s, 0, kMaxInt, ou
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string contentDir = "content", from, level, out, palette, mapFile, paint;
+  std::string contentDir = "content", from, level, out, palette, mapFile, paint, relink;
+  bool relinkGiven = false;
   float width = -1, height = -1;
   int colour = -1, moves = -1, solveLeniency = -1;
   double timeLimit = 10.0;
@@ -150,6 +155,10 @@ int main(int argc, char** argv) {
                     argv[i]);
     } else if (a == "--centre" || a == "--center") {
       centre = true;
+    } else if (a == "--relink") {
+      need(1);
+      relink = argv[++i];
+      relinkGiven = true;
     } else if (a == "--out") {
       need(1);
       out = argv[++i];
@@ -180,6 +189,26 @@ int main(int argc, char** argv) {
   LevelBuilder* b = root->GetComponent<LevelBuilder>();
   if (!b) return Fail(content.DisplayName(from.empty() ? level : from) + ": / has no LevelBuilder");
 
+  if (relinkGiven) {
+    std::vector<const engine::SceneObject*> templates{b->itemTemplate, b->borderTemplate};
+    for (const std::string& file : Split(relink, ',')) {
+      const engine::SceneObject* t = content.Template(file, err);
+      if (!t) return Fail(err);
+      templates.push_back(t);
+    }
+    int linked = 0;
+    auto walk = [&](auto& self, engine::SceneObject& o) -> void {
+      for (const engine::SceneObject* t : templates)
+        if (t && !o.TemplateOrigin() && o.name.rfind(t->name, 0) == 0 &&
+            engine::content::LinkToTemplate(o, *t)) {
+          ++linked;
+          return;
+        }
+      for (engine::Transform* ch : o.transform().Children()) self(self, *ch->Owner());
+    };
+    walk(walk, *root);
+    std::fprintf(stderr, "tintbox-author: %d object(s) relinked to their templates\n", linked);
+  }
   if (width >= 0) b->width = width;
   if (height >= 0) b->height = height;
   if (!palette.empty()) {
