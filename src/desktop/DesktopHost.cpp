@@ -269,7 +269,7 @@ bool DesktopHost::Frame() {
     Renderer3D::Clear({0.1f, 0.1f, 0.12f, 1.0f}, w, h);
   } else {
     if (live) {
-      ReadScene3D(engine::Engine::Get().ActiveScene(), w, h, frame_.scene);
+      renderList_.Read(engine::Engine::Get().ActiveScene(), w, h, frame_.scene);
     } else {
       frame_.scene = Scene3D{};
     }

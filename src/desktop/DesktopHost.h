@@ -21,6 +21,7 @@
 #include "desktop/Png.h"
 #include "desktop/RenderData.h"
 #include "desktop/Renderer3D.h"
+#include "desktop/SceneReader.h"
 #include "desktop/UIPainter.h"
 #include "session/Recording.h"
 
@@ -102,6 +103,10 @@ class DesktopHost {
   int LastDrawCalls() const { return renderer_.LastDrawCalls(); }
   int LastInstances() const { return renderer_.LastInstances(); }
   long LastTriangles() const { return renderer_.LastTriangles(); }
+  int LastCulled() const { return renderer_.LastCulled(); }
+  // Sends every instance and triangle (false): what culling must never show a difference from.
+  void SetCulling(bool on) { renderer_.SetCulling(on); }
+  std::uint64_t RenderListBuilds() const { return renderList_.Builds(); }
   std::int64_t FramesPresented() const { return presented_; }
   // Milliseconds from process start to the first presented frame (0 before it).
   double FirstFrameMs() const { return firstFrameMs_; }
@@ -126,6 +131,7 @@ class DesktopHost {
   int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
   bool fingerDown_ = false;
   std::int64_t finger_ = 0;
+  RenderList renderList_;
   Renderer3D renderer_;
   UIPainter painter_;
   FrameData frame_;

@@ -82,6 +82,14 @@ struct Builder {
   // the faces they meet, so the shading turns smoothly round the edge as on a rounded box.
   void ChamferedCuboid(glm::vec3 half, float radius) {
     glm::vec3 c = glm::max(half - glm::vec3(radius), glm::vec3(0.0f));
+    // The shape is convex and holds the three boxes that reach a face along one axis each
+    // (shrunk a hair so a ray that grazes one still meets the drawn surface).
+    for (int a = 0; a < 3; ++a) {
+      glm::vec3 h = c;
+      h[a] = half[a];
+      h *= 0.995f;
+      data.solidCores.push_back({-h, h});
+    }
     auto axisNormal = [](int axis, float sign) {
       glm::vec3 n(0.0f);
       n[axis] = sign;

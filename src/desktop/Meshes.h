@@ -32,10 +32,17 @@ struct SubMesh {
   std::uint32_t indexCount = 0;
 };
 
+struct MeshBox {
+  glm::vec3 lo, hi;
+};
+
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<SubMesh> subMeshes;
+  // Boxes that lie inside the closed mesh and inside one convex part of it: whatever the eye sees
+  // through them is hidden. Empty for open or thin meshes.
+  std::vector<MeshBox> solidCores;
 };
 
 MeshData BuildMesh(MeshKind kind);

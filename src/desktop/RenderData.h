@@ -30,12 +30,13 @@ const char* MeshKindName(MeshKind k);
 // Unknown names give false (the object is then not drawn).
 bool MeshKindFromName(const std::string& name, MeshKind& out);
 
-// One drawn mesh instance: the world matrix of its object and one colour per material slot
-// (sub-meshes past the last colour reuse the last one).
+// One drawn mesh instance: the world matrix of its object and the colours of its two material
+// slots (slot 1 is the inner part: a rounded box's inset top, a bottle's liquid).
 struct MeshDraw {
   MeshKind mesh = MeshKind::Box;
   glm::mat4 world{1.0f};
-  std::vector<glm::vec4> colors;
+  glm::vec4 color0{1.0f};
+  glm::vec4 color1{1.0f};
 };
 
 struct CameraView {

@@ -192,6 +192,13 @@ bool Renderer3D::Init(std::string& error) {
   if (ready_) return true;
   meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
   if (!meshProgram_) return false;
+  meshUniforms_.viewProjection = Uniform(meshProgram_, "uViewProjection");
+  meshUniforms_.eye = Uniform(meshProgram_, "uEye");
+  meshUniforms_.lightDirection = Uniform(meshProgram_, "uLightDirection");
+  meshUniforms_.lightColor = Uniform(meshProgram_, "uLightColor");
+  meshUniforms_.sky = Uniform(meshProgram_, "uSky");
+  meshUniforms_.ground = Uniform(meshProgram_, "uGround");
+  meshUniforms_.doubleSided = Uniform(meshProgram_, "uDoubleSided");
 
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
@@ -203,6 +210,8 @@ bool Renderer3D::Init(std::string& error) {
   };
   for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
     MeshData data = BuildMesh(static_cast<MeshKind>(k));
+    GpuMesh& g = meshes_[k];
+    g.doubleSided = IsDoubleSided(static_cast<MeshKind>(k));
     std::vector<GpuVertex> verts(data.vertices.size());
     for (size_t i = 0; i < data.vertices.size(); ++i)
       verts[i] = {data.vertices[i].position, data.vertices[i].normal, 0.0f};
@@ -211,9 +220,40 @@ bool Renderer3D::Init(std::string& error) {
       for (std::uint32_t i = sm.firstIndex; i < sm.firstIndex + sm.indexCount; ++i)
         verts[data.indices[i]].slot = static_cast<float>(std::min<size_t>(s, 1));
     }
-    GpuMesh& g = meshes_[k];
+    if (!data.vertices.empty()) {
+      g.bounds = {data.vertices[0].position, data.vertices[0].position};
+      for (const MeshVertex& v : data.vertices) {
+        g.bounds.lo = glm::min(g.bounds.lo, v.position);
+        g.bounds.hi = glm::max(g.bounds.hi, v.position);
+      }
+    }
+    for (const MeshBox& b : data.solidCores) g.solidCores.push_back({b.lo, b.hi});
+    // The triangles that face downwards go last, with their planes, so a draw can stop short of
+    // them where the eye is above them all. (Slots are per vertex, so the order is free.)
+    std::vector<std::uint32_t> upper, under;
+    for (size_t t = 0; t + 2 < data.indices.size(); t += 3) {
+      const std::uint32_t* tri = &data.indices[t];
+      glm::vec3 a = data.vertices[tri[0]].position, b = data.vertices[tri[1]].position,
+                c = data.vertices[tri[2]].position;
+      glm::vec3 n = glm::cross(b - a, c - a);
+      float len = glm::length(n);
+      bool down = !g.doubleSided && len > 1e-9f && n.y / len < -0.2f;
+      std::vector<std::uint32_t>& to = down ? under : upper;
+      to.insert(to.end(), tri, tri + 3);
+      if (!down) continue;
+      n /= len;
+      Plane pl{n, glm::dot(n, a)};
+      bool known = false;
+      for (const Plane& q : g.undersidePlanes)
+        if (glm::length(q.normal - pl.normal) < 1e-5f && std::fabs(q.offset - pl.offset) < 1e-5f)
+          known = true;
+      if (!known) g.undersidePlanes.push_back(pl);
+    }
+    g.upperCount = static_cast<int>(upper.size());
+    upper.insert(upper.end(), under.begin(), under.end());
+    data.indices = std::move(upper);
     g.indexCount = static_cast<int>(data.indices.size());
-    g.doubleSided = IsDoubleSided(static_cast<MeshKind>(k));
+
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
@@ -279,6 +319,7 @@ void Renderer3D::Clear(const glm::vec4& color, int width, int height) {
 void Renderer3D::Draw(const Scene3D& scene, int width, int height) {
   drawCalls_ = 0;
   instances_ = 0;
+  culled_ = 0;
   triangles_ = 0;
   if (!ready_ || width <= 0 || height <= 0) return;
   bool blur = scene.hasCamera && scene.blurEnabled && scene.blurSize > 0.01f;
@@ -292,38 +333,226 @@ void Renderer3D::Draw(const Scene3D& scene, int width, int height) {
   const glm::vec4& c = scene.camera.clearColor;
   glClearColor(c.r, c.g, c.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (scene.hasCamera) DrawMeshes(scene, width, height);
+  if (scene.hasCamera) DrawMeshes(scene);
   if (blur) BlurPass(scene, width, height);
 }
 
-void Renderer3D::DrawMeshes(const Scene3D& scene, int width, int height) {
-  const int kinds = static_cast<int>(MeshKind::Count);
-  for (int k = 0; k < kinds; ++k) {
-    batches_[k][0].clear();
-    batches_[k][1].clear();
+namespace {
+
+// Where a box of a mesh lands in clip space: its eight corners.
+void ClipCorners(const glm::mat4& clipFromLocal, const glm::vec3& lo, const glm::vec3& hi,
+                 glm::vec4 out[8]) {
+  glm::vec4 base = clipFromLocal * glm::vec4(lo, 1.0f);
+  glm::vec4 dx = clipFromLocal[0] * (hi.x - lo.x), dy = clipFromLocal[1] * (hi.y - lo.y),
+            dz = clipFromLocal[2] * (hi.z - lo.z);
+  for (int i = 0; i < 8; ++i)
+    out[i] = base + ((i & 1) ? dx : glm::vec4(0.0f)) + ((i & 2) ? dy : glm::vec4(0.0f)) +
+             ((i & 4) ? dz : glm::vec4(0.0f));
+}
+
+// True when every corner lies beyond one and the same clip plane: nothing of the box can show.
+bool OutsideView(const glm::vec4 c[8]) {
+  for (int axis = 0; axis < 3; ++axis)
+    for (float side : {-1.0f, 1.0f}) {
+      bool all = true;
+      for (int i = 0; i < 8 && all; ++i) all = side * c[i][axis] > c[i].w;
+      if (all) return true;
+    }
+  return false;
+}
+
+// The segment from `from` (outside the box) to `to` enters the box before `to`, with room to
+// spare so that the depth buffer sees the same.
+bool EntersBefore(const glm::vec3& from, const glm::vec3& to, const glm::vec3& lo,
+                  const glm::vec3& hi) {
+  float t0 = 0.0f, t1 = 1.0f - 1e-4f;
+  glm::vec3 d = to - from;
+  for (int a = 0; a < 3; ++a) {
+    if (std::fabs(d[a]) < 1e-12f) {
+      if (from[a] < lo[a] || from[a] > hi[a]) return false;
+      continue;
+    }
+    float inv = 1.0f / d[a];
+    float ta = (lo[a] - from[a]) * inv, tb = (hi[a] - from[a]) * inv;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
   }
-  auto push = [&](MeshKind kind, const glm::mat4& m, glm::vec4 c0, glm::vec4 c1) {
-    bool seeThrough = c0.a < 0.999f || c1.a < 0.999f;
-    batches_[static_cast<int>(kind)][seeThrough ? 1 : 0].push_back(
-        {m[0], m[1], m[2], m[3], c0, c1});
+  return true;
+}
+
+bool Inside(const glm::vec3& p, const glm::vec3& lo, const glm::vec3& hi) {
+  return glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi));
+}
+
+std::uint64_t HashInstance(MeshKind kind, const glm::vec4& translation, const glm::vec4& color) {
+  std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint64_t>(kind);
+  const float parts[8] = {translation.x, translation.y, translation.z, translation.w,
+                          color.r,       color.g,       color.b,       color.a};
+  for (float f : parts) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  }
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
+// The frame's instances with what culling needs to know of them: where they land on screen,
+// whether their underside can face the eye, and which big blocks may hide others.
+void Renderer3D::Prepare(const Scene3D& scene) {
+  candidates_.clear();
+  occluders_.clear();
+  glm::mat4 vp = scene.camera.projection * scene.camera.view;
+  const glm::vec3 eye = scene.camera.position;
+
+  auto consider = [&](MeshKind kind, const glm::mat4& m, glm::vec4 c0, glm::vec4 c1) {
+    Candidate c;
+    c.kind = kind;
+    c.seeThrough = c0.a < 0.999f || c1.a < 0.999f;
+    c.full = true;
+    c.drop = false;
+    c.instance = {m[0], m[1], m[2], m[3], c0, c1};
+    c.screenLo = glm::vec2(-1e30f);
+    c.screenHi = glm::vec2(1e30f);
+    if (culling_) {
+      const GpuMesh& g = meshes_[static_cast<int>(kind)];
+      glm::vec4 corners[8];
+      ClipCorners(vp * m, g.bounds.lo, g.bounds.hi, corners);
+      if (OutsideView(corners)) {
+        ++culled_;
+        return;
+      }
+      bool inDepth = true;
+      for (const glm::vec4& p : corners) inDepth = inDepth && p.w > 0.0f && std::fabs(p.z) <= p.w;
+      if (inDepth) {
+        c.screenLo = glm::vec2(1e30f);
+        c.screenHi = glm::vec2(-1e30f);
+        for (const glm::vec4& p : corners) {
+          glm::vec2 ndc = glm::vec2(p) / p.w;
+          c.screenLo = glm::min(c.screenLo, ndc);
+          c.screenHi = glm::max(c.screenHi, ndc);
+        }
+      }
+      // A mirrored instance turns its faces inside out for the culling rule: it is left whole.
+      float det = glm::determinant(glm::mat3(m));
+      bool solid = !c.seeThrough && det > 1e-12f;
+      if (solid && (!g.undersidePlanes.empty() || !g.solidCores.empty())) {
+        glm::mat4 inv = glm::inverse(m);
+        glm::vec3 local = glm::vec3(inv * glm::vec4(eye, 1.0f));
+        if (!g.undersidePlanes.empty()) {
+          c.full = false;
+          for (const Plane& pl : g.undersidePlanes)
+            if (glm::dot(pl.normal, local) - pl.offset > -1e-5f) c.full = true;
+        }
+        // Blocks wholly between the near and far planes, with the eye outside, hide what lies
+        // behind them.
+        if (!g.solidCores.empty() && inDepth && !Inside(local, g.bounds.lo, g.bounds.hi))
+          occluders_.push_back(
+              {candidates_.size(), inv, local, &g.solidCores, c.screenLo, c.screenHi, det});
+      }
+    }
+    candidates_.push_back(c);
   };
   for (const MeshDraw& d : scene.meshes) {
-    if (d.colors.empty()) continue;
-    glm::vec4 c0 = d.colors[0];
-    glm::vec4 c1 = d.colors.size() > 1 ? d.colors[1] : c0;
-    if (c0.a <= 0.001f && c1.a <= 0.001f) continue;
-    push(d.mesh, d.world, c0, c1);
+    if (d.color0.a <= 0.001f && d.color1.a <= 0.001f) continue;
+    consider(d.mesh, d.world, d.color0, d.color1);
   }
-  for (const ParticleDraw& p : scene.particles) push(MeshKind::Quad, p.world, p.color, p.color);
+  for (const ParticleDraw& p : scene.particles) consider(MeshKind::Quad, p.world, p.color, p.color);
+  if (!culling_) return;
+
+  // The few biggest blocks are worth testing against (a lid, the board's base); a piece hides
+  // little.
+  const size_t kOccluders = 4;
+  if (occluders_.size() > kOccluders) {
+    std::partial_sort(occluders_.begin(), occluders_.begin() + kOccluders, occluders_.end(),
+                      [](const Occluder& a, const Occluder& b) { return a.size > b.size; });
+    occluders_.resize(kOccluders);
+  }
+  for (size_t i = 0; i < candidates_.size(); ++i) candidates_[i].drop = Hidden(candidates_[i], i);
+
+  // Of opaque repeats the last is kept: where equal depths meet, the last drawn shows, and an
+  // earlier copy of it can never be that last one.
+  size_t tableSize = 16;
+  while (tableSize < candidates_.size() * 2) tableSize *= 2;
+  repeatTable_.assign(tableSize, 0);
+  for (size_t i = candidates_.size(); i-- > 0;) {
+    Candidate& c = candidates_[i];
+    if (!c.drop && !c.seeThrough) c.drop = Repeats(i);
+  }
+}
+
+bool Renderer3D::Hidden(const Candidate& c, size_t self) const {
+  const GpuMesh& g = meshes_[static_cast<int>(c.kind)];
+  glm::mat4 world(c.instance.m0, c.instance.m1, c.instance.m2, c.instance.m3);
+  for (const Occluder& o : occluders_) {
+    if (o.candidate == self) continue;
+    if (glm::any(glm::lessThan(c.screenLo, o.screenLo)) ||
+        glm::any(glm::greaterThan(c.screenHi, o.screenHi)))
+      continue;
+    // Each corner behind the block: the sight line to it enters one of the block's solid cores.
+    // The block is convex and so is the space it shadows, so the whole box is then out of sight.
+    glm::mat4 toBlock = o.inverseWorld * world;
+    bool all = true;
+    for (int i = 0; i < 8 && all; ++i) {
+      glm::vec3 corner((i & 1) ? g.bounds.hi.x : g.bounds.lo.x,
+                       (i & 2) ? g.bounds.hi.y : g.bounds.lo.y,
+                       (i & 4) ? g.bounds.hi.z : g.bounds.lo.z);
+      glm::vec3 p = glm::vec3(toBlock * glm::vec4(corner, 1.0f));
+      bool behind = false;
+      for (const Box& core : *o.cores)
+        if (EntersBefore(o.eye, p, core.lo, core.hi)) {
+          behind = true;
+          break;
+        }
+      all = behind;
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+bool Renderer3D::Repeats(size_t index) {
+  const Candidate& c = candidates_[index];
+  size_t mask = repeatTable_.size() - 1;
+  size_t i = HashInstance(c.kind, c.instance.m3, c.instance.color0) & mask;
+  for (;; i = (i + 1) & mask) {
+    std::uint32_t slot = repeatTable_[i];
+    if (slot == 0) {
+      repeatTable_[i] = static_cast<std::uint32_t>(index) + 1;
+      return false;
+    }
+    const Candidate& o = candidates_[slot - 1];
+    if (o.kind == c.kind && std::memcmp(&o.instance, &c.instance, sizeof(Instance)) == 0)
+      return true;
+  }
+}
+
+void Renderer3D::DrawMeshes(const Scene3D& scene) {
+  const int kinds = static_cast<int>(MeshKind::Count);
+  for (int k = 0; k < kinds; ++k)
+    for (auto& pass : batches_[k])
+      for (auto& variant : pass) variant.clear();
+  Prepare(scene);
+  for (const Candidate& c : candidates_) {
+    if (c.drop) {
+      ++culled_;
+      continue;
+    }
+    batches_[static_cast<int>(c.kind)][c.seeThrough ? 1 : 0][c.full ? 1 : 0].push_back(c.instance);
+  }
 
   // One upload for the frame: opaque batches first, see-through after.
   upload_.clear();
-  size_t offsets[static_cast<int>(MeshKind::Count)][2];
+  size_t offsets[static_cast<int>(MeshKind::Count)][2][2];
   for (int pass = 0; pass < 2; ++pass)
-    for (int k = 0; k < kinds; ++k) {
-      offsets[k][pass] = upload_.size();
-      upload_.insert(upload_.end(), batches_[k][pass].begin(), batches_[k][pass].end());
-    }
+    for (int k = 0; k < kinds; ++k)
+      for (int v = 0; v < 2; ++v) {
+        offsets[k][pass][v] = upload_.size();
+        upload_.insert(upload_.end(), batches_[k][pass][v].begin(), batches_[k][pass][v].end());
+      }
   if (upload_.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   if (upload_.size() > instanceCapacity_) {
@@ -336,16 +565,15 @@ void Renderer3D::DrawMeshes(const Scene3D& scene, int width, int height) {
 
   glm::mat4 vp = scene.camera.projection * scene.camera.view;
   glUseProgram(meshProgram_);
-  glUniformMatrix4fv(Uniform(meshProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
-  glUniform3fv(Uniform(meshProgram_, "uEye"), 1, glm::value_ptr(scene.camera.position));
+  glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(scene.camera.position));
   glm::vec3 dir = glm::length(scene.light.direction) > 1e-6f ? glm::normalize(scene.light.direction)
                                                              : glm::vec3(0, -1, 0);
-  glUniform3fv(Uniform(meshProgram_, "uLightDirection"), 1, glm::value_ptr(dir));
+  glUniform3fv(meshUniforms_.lightDirection, 1, glm::value_ptr(dir));
   glm::vec3 lc = scene.light.color * scene.light.intensity;
-  glUniform3fv(Uniform(meshProgram_, "uLightColor"), 1, glm::value_ptr(lc));
-  glUniform3fv(Uniform(meshProgram_, "uSky"), 1, glm::value_ptr(scene.light.ambientSky));
-  glUniform3fv(Uniform(meshProgram_, "uGround"), 1, glm::value_ptr(scene.light.ambientGround));
-  GLint doubleSided = Uniform(meshProgram_, "uDoubleSided");
+  glUniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(lc));
+  glUniform3fv(meshUniforms_.sky, 1, glm::value_ptr(scene.light.ambientSky));
+  glUniform3fv(meshUniforms_.ground, 1, glm::value_ptr(scene.light.ambientGround));
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -363,25 +591,28 @@ void Renderer3D::DrawMeshes(const Scene3D& scene, int width, int height) {
       glDepthMask(GL_TRUE);
     }
     for (int k = 0; k < kinds; ++k) {
-      size_t count = batches_[k][pass].size();
-      if (count == 0) continue;
       GpuMesh& g = meshes_[k];
-      glBindVertexArray(g.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-      auto base = offsets[k][pass] * sizeof(Instance);
-      for (int a = 0; a < 6; ++a)
-        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + static_cast<size_t>(a) * 16));
-      glUniform1f(doubleSided, g.doubleSided ? 1.0f : 0.0f);
-      if (g.doubleSided)
-        glDisable(GL_CULL_FACE);
-      else
-        glEnable(GL_CULL_FACE);
-      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(count));
-      ++drawCalls_;
-      instances_ += static_cast<int>(count);
-      triangles_ += static_cast<long>(count) * (g.indexCount / 3);
+      for (int v = 0; v < 2; ++v) {
+        size_t count = batches_[k][pass][v].size();
+        if (count == 0) continue;
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        auto base = offsets[k][pass][v] * sizeof(Instance);
+        for (int a = 0; a < 6; ++a)
+          glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                reinterpret_cast<void*>(base + static_cast<size_t>(a) * 16));
+        glUniform1f(meshUniforms_.doubleSided, g.doubleSided ? 1.0f : 0.0f);
+        if (g.doubleSided)
+          glDisable(GL_CULL_FACE);
+        else
+          glEnable(GL_CULL_FACE);
+        int indices = v == 1 ? g.indexCount : g.upperCount;
+        glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++drawCalls_;
+        instances_ += static_cast<int>(count);
+        triangles_ += static_cast<long>(count) * (indices / 3);
+      }
     }
   }
   glDepthMask(GL_TRUE);
@@ -390,8 +621,6 @@ void Renderer3D::DrawMeshes(const Scene3D& scene, int width, int height) {
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
-  (void)width;
-  (void)height;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -435,6 +664,11 @@ void Renderer3D::BlurPass(const Scene3D& scene, int width, int height) {
     std::string error;
     blurProgram_ = Link(kFullscreenVertex, kBlurFragment, error);
     copyProgram_ = blurProgram_ ? Link(kFullscreenVertex, kCopyFragment, error) : 0;
+    if (copyProgram_) {
+      blurUniforms_.source = Uniform(blurProgram_, "uSource");
+      blurUniforms_.step = Uniform(blurProgram_, "uStep");
+      copySource_ = Uniform(copyProgram_, "uSource");
+    }
     if (!copyProgram_) {
       engine::LogError("renderer: the blur does not build (%s); drawing without it", error.c_str());
       blurFailed_ = true;
@@ -460,8 +694,8 @@ void Renderer3D::BlurPass(const Scene3D& scene, int width, int height) {
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao_);
   glUseProgram(blurProgram_);
-  glUniform1i(Uniform(blurProgram_, "uSource"), 0);
-  GLint stepLoc = Uniform(blurProgram_, "uStep");
+  glUniform1i(blurUniforms_.source, 0);
+  GLint stepLoc = blurUniforms_.step;
   glActiveTexture(GL_TEXTURE0);
   glViewport(0, 0, hw, hh);
   unsigned source = scene_.color;
@@ -481,7 +715,7 @@ void Renderer3D::BlurPass(const Scene3D& scene, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glUseProgram(copyProgram_);
-  glUniform1i(Uniform(copyProgram_, "uSource"), 0);
+  glUniform1i(copySource_, 0);
   glBindTexture(GL_TEXTURE_2D, half_[1].color);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;

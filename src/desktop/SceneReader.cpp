@@ -22,7 +22,17 @@ namespace {
 
 glm::vec4 ToVec(const engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-const engine::CameraBlur* FindBlur(engine::Scene& scene, const engine::Camera* cam) {
+const engine::CameraBlur* FindBlur(const engine::Camera* cam) {
+  const engine::CameraBlur* first = nullptr;
+  for (const engine::CameraBlur* b : engine::CameraBlur::All()) {
+    if (cam && &b->Object() == &cam->Object()) return b;
+    if (!first) first = b;
+  }
+  return first;
+}
+
+// The blur of a dormant scene has no registry to be found in.
+const engine::CameraBlur* FindBlurByWalk(engine::Scene& scene, const engine::Camera* cam) {
   if (cam)
     if (auto* b = cam->GetComponent<engine::CameraBlur>(); b && b->IsActiveAndEnabled()) return b;
   for (const auto& o : scene.Objects())
@@ -30,9 +40,18 @@ const engine::CameraBlur* FindBlur(engine::Scene& scene, const engine::Camera* c
   return nullptr;
 }
 
-}  // namespace
+void PushMesh(const engine::MeshRenderer& r, const engine::Transform& t, MeshKind kind,
+              std::vector<MeshDraw>& out) {
+  if (!r.visible) return;
+  MeshDraw& d = out.emplace_back();
+  d.mesh = kind;
+  d.world = t.WorldMatrix();
+  d.color0 = ToVec(r.SlotColor(0));
+  d.color1 = ToVec(r.SlotColor(1));
+}
 
-void ReadScene3D(engine::Scene& scene, int width, int height, Scene3D& out) {
+// Camera, light, blur and particles: everything but the meshes. False when nothing is drawn.
+bool ReadView(engine::Scene& scene, int width, int height, bool walk, Scene3D& out) {
   out.meshes.clear();
   out.particles.clear();
   out.hasCamera = false;
@@ -40,7 +59,7 @@ void ReadScene3D(engine::Scene& scene, int width, int height, Scene3D& out) {
   out.blurSize = 0.0f;
 
   engine::Camera* cam = engine::Camera::Main();
-  if (!cam || width <= 0 || height <= 0) return;
+  if (!cam || width <= 0 || height <= 0) return false;
   float aspect = static_cast<float>(width) / static_cast<float>(height);
   engine::CameraPose pose = cam->LivePose();
   out.hasCamera = true;
@@ -59,25 +78,11 @@ void ReadScene3D(engine::Scene& scene, int width, int height, Scene3D& out) {
     out.light.ambientGround = amb * 0.7f;
   }
 
-  if (const engine::CameraBlur* b = FindBlur(scene, cam); b && b->Active()) {
+  const engine::CameraBlur* b = walk ? FindBlurByWalk(scene, cam) : FindBlur(cam);
+  if (b && b->Active()) {
     out.blurEnabled = true;
     out.blurSize = b->blurSize;
     out.blurIterations = std::max(1, b->iterations);
-  }
-
-  for (const auto& o : scene.Objects()) {
-    // Cheap test first: most objects of a board carry one renderer or none.
-    for (const auto& c : o->Components()) {
-      auto* r = dynamic_cast<engine::MeshRenderer*>(c.get());
-      if (!r || !r->visible || !r->enabled()) continue;
-      if (!o->ActiveInHierarchy()) break;
-      MeshDraw d;
-      if (!MeshKindFromName(r->mesh, d.mesh)) continue;
-      d.world = o->transform().WorldMatrix();
-      d.colors.push_back(ToVec(r->SlotMaterial(0).color));
-      d.colors.push_back(ToVec(r->SlotMaterial(1).color));
-      out.meshes.push_back(std::move(d));
-    }
   }
 
   // Particles face the camera, turned about the view axis; spinning ones also tumble so they
@@ -95,14 +100,76 @@ void ReadScene3D(engine::Scene& scene, int width, int height, Scene3D& out) {
       out.particles.push_back({m, ToVec(c)});
     }
   }
+  return true;
+}
+
+}  // namespace
+
+void ReadScene3D(engine::Scene& scene, int width, int height, Scene3D& out) {
+  if (!ReadView(scene, width, height, true, out)) return;
+  for (const auto& o : scene.Objects()) {
+    if (!o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->Components()) {
+      auto* r = dynamic_cast<engine::MeshRenderer*>(c.get());
+      MeshKind kind;
+      if (!r || !r->enabled() || !MeshKindFromName(r->mesh, kind)) continue;
+      PushMesh(*r, o->transform(), kind, out.meshes);
+    }
+  }
+}
+
+void RenderList::Rebuild(engine::Scene& scene) {
+  entries_.clear();
+  // In the scene's order (objects are kept in creation order, which their ids follow), so
+  // see-through meshes blend and equal depths resolve exactly as a walk of the scene would.
+  struct Keyed {
+    engine::ObjectId id;
+    size_t slot;
+    Entry entry;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(engine::MeshRenderer::All().size());
+  for (const engine::MeshRenderer* r : engine::MeshRenderer::All()) {
+    const engine::SceneObject& o = r->Object();
+    MeshKind kind;
+    if (o.GetScene() != &scene || !MeshKindFromName(r->mesh, kind)) continue;
+    size_t slot = 0;
+    while (slot < o.Components().size() && o.Components()[slot].get() != r) ++slot;
+    keyed.push_back({o.Id(), slot, {r, &o.transform(), kind}});
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return a.id != b.id ? a.id < b.id : a.slot < b.slot;
+  });
+  entries_.reserve(keyed.size());
+  for (const Keyed& k : keyed) entries_.push_back(k.entry);
+  scene_ = &scene;
+  revision_ = engine::MeshRenderer::Revision();
+  ++builds_;
+}
+
+void RenderList::Read(engine::Scene& scene, int width, int height, Scene3D& out) {
+  if (!scene.IsLive()) {
+    ReadScene3D(scene, width, height, out);
+    return;
+  }
+  if (!ReadView(scene, width, height, false, out)) return;
+  if (scene_ != &scene || revision_ != engine::MeshRenderer::Revision() || builds_ == 0)
+    Rebuild(scene);
+  for (const Entry& e : entries_) PushMesh(*e.renderer, *e.transform, e.mesh, out.meshes);
 }
 
 void ReadSceneUI(engine::Scene& scene, int height, SceneUI& out) {
-  out.items.clear();
+  // Items are overwritten in place, so their strings keep their memory from frame to frame.
+  size_t used = 0;
+  auto next = [&]() -> UIItem& {
+    if (used == out.items.size()) out.items.emplace_back();
+    return out.items[used++];
+  };
   engine::ui::UpdateLayout(scene);
   auto flip = [height](glm::vec2 p) { return glm::vec2(p.x, static_cast<float>(height) - p.y); };
   for (const engine::ui::DrawItem& d : engine::ui::BuildDrawList(scene)) {
-    UIItem item;
+    if (!d.image && !d.text) continue;
+    UIItem& item = next();
     if (d.image) {
       const engine::Image& img = *d.image;
       item.kind = UIItem::Kind::Image;
@@ -134,13 +201,10 @@ void ReadSceneUI(engine::Scene& scene, int height, SceneUI& out) {
       u.align = t.alignment;
       u.wrap = t.wrap;
       u.bold = t.bold;
-    } else {
-      continue;
     }
-    out.items.push_back(std::move(item));
   }
   for (const engine::GUILabel& l : engine::GUI::Labels()) {
-    UIItem item;
+    UIItem& item = next();
     item.kind = UIItem::Kind::Text;
     item.text.min = {l.rect.x, l.rect.y};
     item.text.max = {l.rect.x + l.rect.width, l.rect.y + l.rect.height};
@@ -149,8 +213,9 @@ void ReadSceneUI(engine::Scene& scene, int height, SceneUI& out) {
     item.text.color = ToVec(l.style.textColor);
     item.text.align = l.style.alignment;
     item.text.wrap = false;
-    out.items.push_back(std::move(item));
+    item.text.bold = false;
   }
+  out.items.resize(used);
 }
 
 }  // namespace tintbox::desktop

@@ -19,6 +19,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "desktop/SceneReader.h"
+#include "game/board/BoardModelFromLevel.h"
+#include "game/board/LevelBuilder.h"
+#include "game/progress/LevelData.h"
+#include "session/Session.h"
+#include "tools/solver/Solver.h"
 
 namespace {
 
@@ -235,3 +241,152 @@ TEST_F(DesktopRender, FillAmountCutsAnImageAndConfettiShows) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The shipped game: what the renderer leaves out (outside the view, hidden under the closed box,
+// stacked repeats, undersides) never changes a pixel, and the render list kept between frames
+// always reads what a fresh walk of the scene reads.
+
+class GameRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::Input::Reset();
+    HostOptions ho;
+    ho.width = 270;  // a quarter of the pixels of the phone-sized window: quick to draw
+    ho.height = 480;
+    ho.vsync = false;
+    ho.pace = false;
+    ho.fixedStep = 1.0f / 60.0f;
+    std::string err;
+    ASSERT_TRUE(host_.Open(ho, err)) << err;
+  }
+  void TearDown() override {
+    game_.reset();
+    host_.Close();
+  }
+
+  void Boot(int level) {
+    tintbox::session::Options o;
+    o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
+    o.save = ::testing::TempDir() + "render_game.db";
+    std::remove(o.save.c_str());
+    o.seed = 7;
+    o.level = level;
+    game_ = std::make_unique<tintbox::session::Session>(o);
+    std::string err;
+    ASSERT_TRUE(game_->Boot(err)) << err;
+    engine::Screen::width = host_.Width();
+    engine::Screen::height = host_.Height();
+    // Frames are drawn only where a test looks; the rest step the engine alone.
+    game_->SetFrame(
+        [this] {
+          if (draw_) return host_.Frame();
+          game_->Engine().Frame(1.0f / 60.0f);
+          return true;
+        },
+        60);
+  }
+
+  // Draws one frame with culling, then the very same frame data again without, and compares.
+  // Returns how many instances culling dropped.
+  int ExpectCullingInvisible(const char* moment) {
+    draw_ = true;
+    tintbox::desktop::FrameData saved;
+    host_.SetCulling(true);
+    tintbox::desktop::Scene3D walked;
+    host_.SetFrameHook([&](tintbox::desktop::FrameData& f) {
+      saved = f;
+      tintbox::desktop::ReadScene3D(game_->Engine().ActiveScene(), host_.Width(), host_.Height(),
+                                    walked);
+    });
+    host_.CaptureNextFrame();
+    game_->Step();
+    Pixels culled = host_.Captured();
+    long sent = host_.LastTriangles();
+    int dropped = host_.LastCulled();
+
+    host_.SetCulling(false);
+    host_.SetFrameHook([&](tintbox::desktop::FrameData& f) { f = saved; });
+    host_.CaptureNextFrame();
+    game_->Step();
+    const Pixels& whole = host_.Captured();
+    host_.SetFrameHook(nullptr);
+    host_.SetCulling(true);
+    draw_ = false;
+
+    EXPECT_EQ(culled.rgba.size(), whole.rgba.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.rgba.size(); ++i) differ += culled.rgba[i] != whole.rgba[i];
+    EXPECT_EQ(differ, 0u) << moment << ": " << dropped << " instances dropped";
+    EXPECT_LE(sent, host_.LastTriangles()) << moment;
+    Keep(moment, culled);
+
+    // The kept list against a walk of the live scene in the same frame, entry by entry.
+    const auto& listed = saved.scene.meshes;
+    EXPECT_EQ(listed.size(), walked.meshes.size()) << moment;
+    for (size_t i = 0; i < std::min(listed.size(), walked.meshes.size()); ++i) {
+      EXPECT_EQ(listed[i].mesh, walked.meshes[i].mesh) << moment << " " << i;
+      EXPECT_TRUE(listed[i].world == walked.meshes[i].world) << moment << " " << i;
+      EXPECT_EQ(listed[i].color0, walked.meshes[i].color0) << moment << " " << i;
+      EXPECT_EQ(listed[i].color1, walked.meshes[i].color1) << moment << " " << i;
+    }
+    return dropped;
+  }
+
+  void Solve() {
+    tintbox::board::BoardModel model;
+    std::string err;
+    ASSERT_TRUE(tintbox::board::BoardModelFromLevel(*LevelBuilder::Get, model, &err)) << err;
+    auto solution = tintbox::solver::Solve(model, {});
+    ASSERT_GE(solution.moves, 0);
+    for (const auto& step : solution.sequence) {
+      ASSERT_TRUE(game_->Pick(step.colour, err)) << err;
+      ASSERT_TRUE(game_->TapPiece(step.piece, err)) << err;
+      game_->StepFrames(2);
+      ASSERT_TRUE(game_->RunUntil("idle", 30));
+    }
+  }
+
+  DesktopHost host_;
+  std::unique_ptr<tintbox::session::Session> game_;
+  bool draw_ = false;
+};
+
+TEST_F(GameRender, CullingLeavesEveryPixelOfAPlayedLevelAsItWas) {
+  // The biggest shipped board, from its first frame to the closed box behind the end window.
+  Boot(30);
+  ASSERT_TRUE(game_->RunUntil("scene_loaded", 10));
+  game_->StepFrames(30);
+  ExpectCullingInvisible("level30-start");
+  // A steady board keeps its render list.
+  draw_ = true;
+  std::uint64_t builds = host_.RenderListBuilds();
+  game_->StepFrames(5);
+  EXPECT_EQ(host_.RenderListBuilds(), builds);
+  draw_ = false;
+
+  Solve();
+  ASSERT_TRUE(game_->RunUntil("can_organize", 30));
+  std::string err;
+  ASSERT_TRUE(game_->PressPiece(0, err)) << err;
+  game_->StepFrames(45);
+  ExpectCullingInvisible("level30-organising");
+  ASSERT_TRUE(game_->RunUntil("level_complete", 120));
+  game_->Release();
+  ExpectCullingInvisible("level30-complete");
+  ASSERT_TRUE(game_->RunUntil("game_over", 60));
+  game_->StepFrames(30);
+  EXPECT_GT(ExpectCullingInvisible("level30-end"), 100) << "the closed box hides the board";
+}
+
+TEST_F(GameRender, CullingLeavesTheFirstFramesOfOtherLevelsAsTheyWere) {
+  for (int level : {1, 7, 20}) {
+    Boot(level);
+    ASSERT_TRUE(game_->RunUntil("scene_loaded", 10)) << level;
+    game_->StepFrames(30);
+    ExpectCullingInvisible(("level" + std::to_string(level) + "-start").c_str());
+    game_.reset();
+  }
+}

@@ -3,6 +3,8 @@
 // of a 1080-pixel-wide screen; the renderer scales it to the real screen.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -17,6 +19,14 @@ class CameraBlur : public Behaviour<CameraBlur> {
   float GetBlurSize() const { return blurSize; }
   void SetBlurSize(float v) { blurSize = v; }
   bool Active() const { return IsActiveAndEnabled() && blurSize > 0.0f; }
+
+  // The blurs that are enabled and active in the live scene, in enable order (the renderer looks
+  // here instead of searching the scene every frame).
+  static const std::vector<CameraBlur*>& All();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~CameraBlur() override;
 };
 
 }  // namespace engine

@@ -5,8 +5,13 @@
 // ("RoundedBox": the inset top face, "Bottle": the liquid) draw it with slot 1 and fall back to
 // slot 0 when the list is shorter. The object's world transform (scale included) places the
 // unit-sized mesh.
+//
+// The window host keeps its render list from All(): it rebuilds the list when Revision() moves
+// (a renderer enabled, disabled or destroyed) and reads `mesh` only then, so a renderer's shape is
+// set before it is enabled (content and templates do). Colours and `visible` are read every frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +42,21 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
     if (slot < materials.size()) return materials[slot];
     return GetMaterial();
   }
+  // A slot's colour without copying the material (its name stays where it is).
+  const Color& SlotColor(size_t slot) const {
+    static const Color kWhite = Material{}.color;
+    if (slot < materials.size()) return materials[slot].color;
+    return materials.empty() ? kWhite : materials.front().color;
+  }
+
+  // The renderers that are enabled and active in the live scene, in enable order.
+  static const std::vector<MeshRenderer*>& All();
+  // Moves whenever All() changes.
+  static std::uint64_t Revision();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~MeshRenderer() override;
 };
 
 }  // namespace engine
