@@ -19,13 +19,12 @@
 #include <iostream>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "desktop/DesktopHost.h"
 #include "desktop/Editor.h"
 #include "desktop/RecordingSession.h"
 #include "desktop/SdlAudio.h"
 #include "desktop/SdlHaptics.h"
+#include "engine/content/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
@@ -214,29 +213,34 @@ int RunDesktop(const session::Options& optsIn) {
     }
     struct rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
-    nlohmann::ordered_json j;
-    j["frames"] = total.size();
+    using engine::content::Put;
+    engine::content::Json j = engine::content::Json::Object();
+    Put(j, "frames", total.size());
     auto stage = [&](const char* key, std::vector<double>& v) {
       StageStats st = Summarise(v);
       auto r3 = [](double x) { return std::round(x * 1000.0) / 1000.0; };
-      j[key] = {{"median", r3(st.median)}, {"p95", r3(st.p95)}, {"max", r3(st.max)}};
+      engine::content::Json s = engine::content::Json::Object();
+      Put(s, "median", r3(st.median));
+      Put(s, "p95", r3(st.p95));
+      Put(s, "max", r3(st.max));
+      Put(j, key, std::move(s));
     };
     stage("frame_ms", total);
     stage("logic_ms", logic);
     stage("draw3d_ms", d3);
     stage("ui_ms", ui);
     stage("interval_ms", interval);
-    j["first_frame_ms"] = std::round(host.FirstFrameMs() * 10.0) / 10.0;
-    j["first_frame_epoch_ms"] = std::round(host.FirstFrameEpochMs() * 10.0) / 10.0;
-    j["peak_rss_mb"] = std::round(static_cast<double>(ru.ru_maxrss) / 102.4) / 10.0;
-    j["draw_calls"] = host.LastDrawCalls();
-    j["instances"] = host.LastInstances();
-    j["triangles"] = host.LastTriangles();
-    j["width"] = host.Width();
-    j["height"] = host.Height();
-    j["paced"] = measuredPace;
-    j["scene"] = o.empty ? "empty" : (o.demo ? "demo" : "game");
-    std::printf("%s\n", j.dump().c_str());
+    Put(j, "first_frame_ms", std::round(host.FirstFrameMs() * 10.0) / 10.0);
+    Put(j, "first_frame_epoch_ms", std::round(host.FirstFrameEpochMs() * 10.0) / 10.0);
+    Put(j, "peak_rss_mb", std::round(static_cast<double>(ru.ru_maxrss) / 102.4) / 10.0);
+    Put(j, "draw_calls", host.LastDrawCalls());
+    Put(j, "instances", host.LastInstances());
+    Put(j, "triangles", host.LastTriangles());
+    Put(j, "width", host.Width());
+    Put(j, "height", host.Height());
+    Put(j, "paced", measuredPace);
+    Put(j, "scene", o.empty ? "empty" : (o.demo ? "demo" : "game"));
+    std::printf("%s\n", engine::content::DumpJsonLine(j).c_str());
     std::fflush(stdout);
   } else {
     // A player gets the controller rumble; opening the controllers waits until the first frame is

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "engine/content/Json.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -17,6 +18,9 @@
 #include "tools/solver/Solver.h"
 
 namespace tintbox::headless {
+
+using engine::content::Json;
+using engine::content::Put;
 
 namespace {
 
@@ -109,13 +113,14 @@ int RunAutoplay(session::Session& host, int levels, std::ostream& out) {
     bool win = ok && KIT::Data::GameWin;
     ++played;
     if (win) ++won;
-    nlohmann::json line = {{"level", level},
-                           {"win", win},
-                           {"moves", static_cast<int>(solution.sequence.size())},
-                           {"recommended", recommended},
-                           {"stars", LevelData::Stars},
-                           {"money", KIT::Data::Money}};
-    out << line.dump() << "\n";
+    Json line = Json::Object();
+    Put(line, "level", level);
+    Put(line, "win", win);
+    Put(line, "moves", solution.sequence.size());
+    Put(line, "recommended", recommended);
+    Put(line, "stars", LevelData::Stars);
+    Put(line, "money", KIT::Data::Money);
+    out << engine::content::DumpJsonLine(line) << "\n";
     out.flush();
     std::fprintf(stderr, "autoplay: %d/%d levels\r", played, levels);
     if (!ok) break;
@@ -133,11 +138,14 @@ int RunAutoplay(session::Session& host, int levels, std::ostream& out) {
     host.RunUntil("scene_loaded", 30);
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  nlohmann::json summary = {
-      {"summary", true}, {"played", played},
-      {"won", won},      {"levels", levels},
-      {"seconds", secs}, {"levels_per_second", secs > 0 ? played / secs : 0.0}};
-  out << summary.dump() << "\n";
+  Json summary = Json::Object();
+  Put(summary, "summary", true);
+  Put(summary, "played", played);
+  Put(summary, "won", won);
+  Put(summary, "levels", levels);
+  Put(summary, "seconds", secs);
+  Put(summary, "levels_per_second", secs > 0 ? played / secs : 0.0);
+  out << engine::content::DumpJsonLine(summary) << "\n";
   std::fprintf(stderr, "\n");
   return won == levels ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/content/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBlur.h"
@@ -27,6 +28,10 @@
 #include "game/ui/UILayoutItem.h"
 
 namespace tintbox::session {
+
+using engine::content::Json;
+using engine::content::Put;
+using engine::content::ToJson;
 
 namespace {
 
@@ -85,50 +90,54 @@ void ResetGameRecords() {
   GameManager::commandLineDebug = false;
 }
 
-void GameDump(nlohmann::json& d) {
-  d["progress"] = {{"level", KIT::Data::Level},
-                   {"score", KIT::Data::Score},
-                   {"best_score", KIT::Data::BestScore},
-                   {"money", KIT::Data::Money},
-                   {"fake_money", KIT::Data::FakeMoney},
-                   {"game_started", KIT::Data::GameStarted},
-                   {"game_over", KIT::Data::GameOver},
-                   {"game_win", KIT::Data::GameWin},
-                   {"pattern_index", KIT::Data::PatternIndex},
-                   {"next_pattern_index", KIT::Data::NextPatternIndex},
-                   {"min_difficulty", KIT::Data::MinDifficulty},
-                   {"max_difficulty", KIT::Data::MaxDifficulty},
-                   {"sound", KIT::Settings::Sound},
-                   {"haptic", KIT::Settings::Haptic}};
-  d["level_state"] = {{"puzzle_completed", LevelData::PuzzleCompleted},
-                      {"level_completed", LevelData::LevelCompleted},
-                      {"color_selected", LevelData::ColorSelected},
-                      {"current_material", LevelData::CurrentMaterialID},
-                      {"stars", LevelData::Stars},
-                      {"can_organize", LevelData::CanOrganize},
-                      {"ignore_input", LevelData::IgnoreInput}};
+void GameDump(Json& d) {
+  Json progress = Json::Object();
+  Put(progress, "level", KIT::Data::Level);
+  Put(progress, "score", KIT::Data::Score);
+  Put(progress, "best_score", KIT::Data::BestScore);
+  Put(progress, "money", KIT::Data::Money);
+  Put(progress, "fake_money", KIT::Data::FakeMoney);
+  Put(progress, "game_started", KIT::Data::GameStarted);
+  Put(progress, "game_over", KIT::Data::GameOver);
+  Put(progress, "game_win", KIT::Data::GameWin);
+  Put(progress, "pattern_index", KIT::Data::PatternIndex);
+  Put(progress, "next_pattern_index", KIT::Data::NextPatternIndex);
+  Put(progress, "min_difficulty", KIT::Data::MinDifficulty);
+  Put(progress, "max_difficulty", KIT::Data::MaxDifficulty);
+  Put(progress, "sound", KIT::Settings::Sound);
+  Put(progress, "haptic", KIT::Settings::Haptic);
+  Put(d, "progress", std::move(progress));
+  Json level = Json::Object();
+  Put(level, "puzzle_completed", LevelData::PuzzleCompleted);
+  Put(level, "level_completed", LevelData::LevelCompleted);
+  Put(level, "color_selected", LevelData::ColorSelected);
+  Put(level, "current_material", LevelData::CurrentMaterialID);
+  Put(level, "stars", LevelData::Stars);
+  Put(level, "can_organize", LevelData::CanOrganize);
+  Put(level, "ignore_input", LevelData::IgnoreInput);
+  Put(d, "level_state", std::move(level));
   if (LevelProgress* p = LevelProgress::Get) {
-    d["moves"] = p->moves;
-    d["max_moves"] = p->maxMoves;
+    Put(d, "moves", p->moves);
+    Put(d, "max_moves", p->maxMoves);
     float fill = p->fillImage ? p->fillImage->fillAmount : p->desiredFillAmount;
-    d["bar_fill"] = std::round(fill * 10000.0f) / 10000.0f;
+    Put(d, "bar_fill", std::round(fill * 10000.0f) / 10000.0f);
   } else {
-    d["moves"] = nullptr;
-    d["bar_fill"] = nullptr;
+    Put(d, "moves", nullptr);
+    Put(d, "bar_fill", nullptr);
   }
-  nlohmann::json pieces = nlohmann::json::array();
+  Json pieces = Json::Array();
   if (LevelBuilder* b = LevelBuilder::Get) {
     for (engine::SceneObject* o : b->items) {
       Item* it = o ? o->GetComponent<Item>() : nullptr;
-      pieces.push_back(it ? it->MaterialIndex : -1);
+      pieces.Push(ToJson(it ? it->MaterialIndex : -1));
     }
     int slots = 0;
     for (engine::SceneObject* o : b->items)
       if (o && o->name.find("Item") != std::string::npos) ++slots;
-    d["slots_left"] = slots;
-    d["bottles_left"] = b->polishSet.size();
+    Put(d, "slots_left", slots);
+    Put(d, "bottles_left", b->polishSet.size());
   }
-  d["pieces"] = pieces;
+  Put(d, "pieces", std::move(pieces));
 
   std::string live;
   bool blur = false;
@@ -137,58 +146,69 @@ void GameDump(nlohmann::json& d) {
       live = brain->LiveCameraName();
     if (auto* b = cam->Object().GetComponent<engine::CameraBlur>()) blur = b->IsActiveAndEnabled();
   }
-  d["camera"] = live;
-  d["blur"] = blur;
+  Put(d, "camera", live);
+  Put(d, "blur", blur);
 
-  nlohmann::json ui;
+  Json ui = Json::Object();
   if (InterfaceManager* im = InterfaceManager::get) {
-    ui["game_over_cup"] = Active(im->gameOverWindowCup);
-    ui["game_over_reward"] = Active(im->gameOverWindowReward);
-    ui["revive"] = Active(im->reviveMediaWindow);
-    ui["boost"] = Active(im->boostWindow);
-    ui["settings"] = im->settingsAnimator && im->settingsAnimator->GetBool("show");
+    Put(ui, "game_over_cup", Active(im->gameOverWindowCup));
+    Put(ui, "game_over_reward", Active(im->gameOverWindowReward));
+    Put(ui, "revive", Active(im->reviveMediaWindow));
+    Put(ui, "boost", Active(im->boostWindow));
+    Put(ui, "settings", im->settingsAnimator && im->settingsAnimator->GetBool("show"));
     // The keyed objects (content opens its end windows through them): shown if any with the key is.
-    nlohmann::json keyed = nlohmann::json::object();
-    for (const CustomObject& c : im->customObject)
-      keyed[c.Key] = (keyed.contains(c.Key) && keyed[c.Key].get<bool>()) || Active(c.Obj);
-    ui["keyed"] = keyed;
-    nlohmann::json money = nlohmann::json::array();
+    Json keyed = Json::Object();
+    for (const CustomObject& c : im->customObject) {
+      const Json* before = keyed.Find(c.Key);
+      Put(keyed, c.Key, (before && before->AsBool()) || Active(c.Obj));
+    }
+    Put(ui, "keyed", std::move(keyed));
+    Json money = Json::Array();
     for (engine::Text* t : im->moneyValueText)
-      if (t) money.push_back(t->text);
-    ui["money_texts"] = money;
+      if (t) money.Push(ToJson(t->text));
+    Put(ui, "money_texts", std::move(money));
   }
   for (auto& o : engine::Engine::Get().ActiveScene().Objects()) {
     if (auto* rc = o->GetComponent<ReviveController>(); rc && o->ActiveInHierarchy())
-      ui["revive_count"] = rc->Count();
+      Put(ui, "revive_count", rc->Count());
     if (auto* ad = o->GetComponent<engine::AdvertStandIn>(); ad && ad->IsShowing()) {
-      ui["advert"] = ad->StateName();
-      ui["advert_left"] = std::round(ad->TimeLeft() * 100.0f) / 100.0f;
+      Put(ui, "advert", ad->StateName());
+      Put(ui, "advert_left", std::round(ad->TimeLeft() * 100.0f) / 100.0f);
     }
   }
   if (IncrementManager* inc = IncrementManager::get) {
-    nlohmann::json ups = nlohmann::json::array();
+    Json ups = Json::Array();
     for (const IncrementData& rec : inc->data) {
-      nlohmann::json u = {{"key", rec.Key}, {"value", rec.Value}, {"price", rec.Price}};
+      Json u = Json::Object();
+      Put(u, "key", rec.Key);
+      Put(u, "value", rec.Value);
+      Put(u, "price", rec.Price);
       if (IncrementButton* b = rec.Button) {
-        u["shown"] = Active(b->OwnerPtr());
-        if (b->valueText) u["value_text"] = b->valueText->text;
-        if (b->priceText) u["price_text"] = b->priceText->text;
+        Put(u, "shown", Active(b->OwnerPtr()));
+        if (b->valueText) Put(u, "value_text", b->valueText->text);
+        if (b->priceText) Put(u, "price_text", b->priceText->text);
       }
-      ups.push_back(u);
+      ups.Push(std::move(u));
     }
-    ui["upgrades"] = ups;
+    Put(ui, "upgrades", std::move(ups));
   }
-  d["ui"] = ui;
+  // An object without members, as before: null when there is no interface at all.
+  if (ui.Size() > 0)
+    Put(d, "ui", std::move(ui));
+  else
+    Put(d, "ui", nullptr);
 
   // Each hint's state: "hidden", "shown", "faded" ("none" without an animator); null without the
   // hints manager.
   if (InstructionManager* im = InstructionManager::Get) {
     using T = InstructionManager::Type;
-    d["hints"] = {{"select_color", im->HintState(T::SelectColor)},
-                  {"select_slot", im->HintState(T::SelectSlot)},
-                  {"organize", im->HintState(T::Organize)}};
+    Json hints = Json::Object();
+    Put(hints, "select_color", im->HintState(T::SelectColor));
+    Put(hints, "select_slot", im->HintState(T::SelectSlot));
+    Put(hints, "organize", im->HintState(T::Organize));
+    Put(d, "hints", std::move(hints));
   } else {
-    d["hints"] = nullptr;
+    Put(d, "hints", nullptr);
   }
 }
 

@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
 class SceneObject;
+namespace content {
+class Json;
 }
+}  // namespace engine
 
 namespace tintbox::session {
 
@@ -21,8 +22,8 @@ void ApplyLevelOverride(int level);              // the game manager's debug lev
 void ApplyDebugOverride(bool debug);             // --debug: the developers' readouts show
 // Back to a fresh process: the static records of an earlier run in this process are forgotten.
 void ResetGameRecords();
-void GameDump(nlohmann::json& d);
+void GameDump(engine::content::Json& d);
 void InstallRecordingServices(const Options& o);
-void ServicesDump(nlohmann::json& d);
+void ServicesDump(engine::content::Json& d);
 
 }  // namespace tintbox::session

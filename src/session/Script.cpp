@@ -6,8 +6,7 @@
 #include <iostream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/content/Json.h"
 #include "session/Options.h"
 
 namespace tintbox::session {
@@ -21,113 +20,116 @@ const std::vector<std::string>& UntilConditions() {
 
 namespace {
 
-bool ParseLine(const nlohmann::json& j, Command& c, std::string& err) {
-  if (!j.is_object() || j.empty()) {
+using engine::content::Json;
+
+bool ParseLine(const Json& j, Command& c, std::string& err) {
+  if (!j.IsObject() || j.Size() == 0) {
     err = "expected a JSON object with one command";
     return false;
   }
   auto intField = [&](const char* key, int& out) {
-    const auto& v = j.at(key);
-    if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 100000000) {
+    const Json& v = *j.Find(key);
+    if (!v.IsInt() || v.AsInt() < 0 || v.AsInt() > 100000000) {
       err = std::string("\"") + key + "\" needs a whole number >= 0";
       return false;
     }
-    out = v.get<int>();
+    out = static_cast<int>(v.AsInt());
     return true;
   };
   auto point = [&](const char* key) {
-    const auto& v = j.at(key);
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+    const Json& v = *j.Find(key);
+    if (!v.IsArray() || v.Size() != 2 || !v[0].IsNumber() || !v[1].IsNumber()) {
       err = std::string("\"") + key + "\" needs [x, y]";
       return false;
     }
-    c.point = {v[0].get<float>(), v[1].get<float>()};
+    c.point = {static_cast<float>(v[0].AsDouble()), static_cast<float>(v[1].AsDouble())};
     return true;
   };
-  if (j.contains("frames")) {
+  auto has = [&](const char* key) { return j.Find(key) != nullptr; };
+  if (has("frames")) {
     c.kind = Command::Kind::Frames;
     return intField("frames", c.n);
   }
-  if (j.contains("seconds")) {
+  if (const Json* v = j.Find("seconds")) {
     c.kind = Command::Kind::Seconds;
-    if (!j["seconds"].is_number() || j["seconds"].get<double>() < 0) {
+    if (!v->IsNumber() || v->AsDouble() < 0) {
       err = "\"seconds\" needs a number >= 0";
       return false;
     }
-    c.seconds = j["seconds"].get<double>();
+    c.seconds = v->AsDouble();
     return true;
   }
-  if (j.contains("until")) {
+  if (const Json* v = j.Find("until")) {
     c.kind = Command::Kind::Until;
-    if (!j["until"].is_string()) {
+    if (!v->IsString()) {
       err = "\"until\" needs a condition name";
       return false;
     }
-    c.text = j["until"].get<std::string>();
+    c.text = v->AsString();
     auto& conds = UntilConditions();
     if (std::find(conds.begin(), conds.end(), c.text) == conds.end()) {
       err = "unknown condition \"" + c.text + "\"";
       return false;
     }
-    if (j.contains("timeout")) {
-      if (!j["timeout"].is_number() || j["timeout"].get<double>() <= 0) {
+    if (const Json* t = j.Find("timeout")) {
+      if (!t->IsNumber() || t->AsDouble() <= 0) {
         err = "\"timeout\" needs a number of seconds > 0";
         return false;
       }
-      c.timeout = j["timeout"].get<double>();
+      c.timeout = t->AsDouble();
     }
     return true;
   }
-  if (j.contains("pick")) {
+  if (has("pick")) {
     c.kind = Command::Kind::Pick;
     return intField("pick", c.n);
   }
-  if (j.contains("tap")) {
+  if (has("tap")) {
     c.kind = Command::Kind::Tap;
     return intField("tap", c.n);
   }
-  if (j.contains("press_piece")) {
+  if (has("press_piece")) {
     c.kind = Command::Kind::PressPiece;
     return intField("press_piece", c.n);
   }
-  if (j.contains("press")) {
+  if (has("press")) {
     c.kind = Command::Kind::Press;
     return point("press");
   }
-  if (j.contains("move")) {
+  if (has("move")) {
     c.kind = Command::Kind::Move;
     return point("move");
   }
-  if (j.contains("release")) {
+  if (has("release")) {
     c.kind = Command::Kind::Release;
     return true;
   }
-  if (j.contains("click")) {
+  if (const Json* v = j.Find("click")) {
     c.kind = Command::Kind::Click;
-    if (!j["click"].is_string()) {
+    if (!v->IsString()) {
       err = "\"click\" needs an object path";
       return false;
     }
-    c.text = j["click"].get<std::string>();
+    c.text = v->AsString();
     return true;
   }
-  if (j.contains("dump")) {
+  if (has("dump")) {
     c.kind = Command::Kind::Dump;
     return true;
   }
-  if (j.contains("quit")) {
+  if (has("quit")) {
     c.kind = Command::Kind::Quit;
     return true;
   }
-  if (j.contains("seed")) {
+  if (has("seed")) {
     c.kind = Command::Kind::Seed;
     return intField("seed", c.n);
   }
-  if (j.contains("level")) {
+  if (has("level")) {
     c.kind = Command::Kind::Level;
     return intField("level", c.n);
   }
-  err = "unknown command \"" + j.begin().key() + "\"";
+  err = "unknown command \"" + j.Key(0) + "\"";
   return false;
 }
 
@@ -141,9 +143,12 @@ bool ParseScript(const std::string& text, std::vector<Command>& out, std::string
     ++number;
     auto first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
-    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded()) {
-      error = "line " + std::to_string(number) + ": not valid JSON";
+    Json j;
+    std::string why;
+    // A script line is short; the caps keep a hostile one from costing more than its bytes.
+    if (!engine::content::ParseJson(line, j, why, {.maxBytes = 1u << 16, .maxDepth = 8})) {
+      if (why.rfind("line 1, ", 0) == 0) why.erase(0, 8);
+      error = "line " + std::to_string(number) + ": not valid JSON (" + why + ")";
       return false;
     }
     Command c{};

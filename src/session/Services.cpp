@@ -1,4 +1,5 @@
 // The session's services: recording haptics and analytics whose calls the dump reports.
+#include "engine/content/Json.h"
 #include "engine/services/Services.h"
 #include "session/GameProbe.h"
 #include "session/Options.h"
@@ -16,16 +17,17 @@ void InstallRecordingServices(const Options&) {
   g_analytics = &engine::services::Install<engine::services::RecordingAnalytics>();
 }
 
-void ServicesDump(nlohmann::json& d) {
-  nlohmann::json pulses = nlohmann::json::array();
+void ServicesDump(engine::content::Json& d) {
+  using engine::content::Json;
+  Json pulses = Json::Array();
   // Only while our recorders are still the installed services (a host may swap one for a real one).
   if (g_haptics && &engine::services::Haptics::Get() == g_haptics)
-    for (auto& p : g_haptics->Take()) pulses.push_back(p.ToJson());
-  d["haptics"] = pulses;
-  nlohmann::json calls = nlohmann::json::array();
+    for (auto& p : g_haptics->Take()) pulses.Push(p.ToJson());
+  engine::content::Put(d, "haptics", std::move(pulses));
+  Json calls = Json::Array();
   if (g_analytics && &engine::services::Analytics::Get() == g_analytics)
-    for (auto& c : g_analytics->Take()) calls.push_back(c.ToJson());
-  d["analytics"] = calls;
+    for (auto& c : g_analytics->Take()) calls.Push(c.ToJson());
+  engine::content::Put(d, "analytics", std::move(calls));
 }
 
 }  // namespace tintbox::session

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/content/Content.h"
+#include "engine/content/Json.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EventHook.h"
@@ -235,18 +236,19 @@ bool Session::Pick(int colour, std::string& error) {
   return true;
 }
 
-nlohmann::json Session::Dump() {
-  nlohmann::json d;
-  d["frame"] = engine::Time::frameCount;
-  d["time"] = std::round(engine::Time::time * 1000.0) / 1000.0;
-  d["scene"] = engine_->ActiveScene().Name();
+engine::content::Json Session::Dump() {
+  using engine::content::Put;
+  engine::content::Json d = engine::content::Json::Object();
+  Put(d, "frame", engine::Time::frameCount);
+  Put(d, "time", std::round(engine::Time::time * 1000.0) / 1000.0);
+  Put(d, "scene", engine_->ActiveScene().Name());
   // Only while it stands: a later good load clears it.
-  if (const std::string& e = engine_->Scenes().LastError(); !e.empty()) d["scene_error"] = e;
+  if (const std::string& e = engine_->Scenes().LastError(); !e.empty()) Put(d, "scene_error", e);
   GameDump(d);
-  d["hooks"] = rec_->hooks;
+  Put(d, "hooks", rec_->hooks);
   rec_->hooks.clear();
   auto& store = engine::SaveStore::Get();
-  d["saved_keys"] = store.WrittenKeys();
+  Put(d, "saved_keys", store.WrittenKeys());
   store.ClearWrittenKeys();
   ServicesDump(d);
   return d;
@@ -292,7 +294,7 @@ bool Session::RunScript(const std::vector<Command>& cmds, std::ostream& out, std
         ok = Click(c.text, err);
         break;
       case Command::Kind::Dump:
-        out << Dump().dump() << "\n";
+        out << engine::content::DumpJsonLine(Dump()) << "\n";
         out.flush();
         break;
       case Command::Kind::Quit:

@@ -24,14 +24,15 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
-
 #include "session/Options.h"
 #include "session/Script.h"
 
 namespace engine {
 class Engine;
+namespace content {
+class Json;
 }
+}  // namespace engine
 
 namespace tintbox::session {
 
@@ -80,7 +81,8 @@ class Session {
   // The one script interpreter. A bad command stops it with "line N: ..."; a front end that stops
   // (window closed) or a game that quits ends it early, successfully.
   bool RunScript(const std::vector<Command>& cmds, std::ostream& out, std::string& error);
-  nlohmann::json Dump();
+  // The state dump: one JSON object (see the command line's documentation).
+  engine::content::Json Dump();
 
  private:
   void ApplyOverrides();

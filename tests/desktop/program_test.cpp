@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "JsonView.h"
 
 #include "desktop/Png.h"
 #include "engine/core/Engine.h"
@@ -57,6 +57,11 @@ fs::path TempDir(const char* name) {
   return d;
 }
 
+std::string GameArgs(const fs::path& dir) {
+  return " --content " + std::string(TINTBOX_TEST_CONTENT) + "/desktop --save " +
+         (dir / "save.db").string();
+}
+
 int NearestColour(const Pixels& p, glm::vec2 screen, const std::vector<engine::Color>& palette) {
   auto px = p.At(static_cast<int>(screen.x), p.height - 1 - static_cast<int>(screen.y));
   int best = -1;
@@ -77,17 +82,33 @@ TEST(DesktopProgram, FrameStatsPrintOneJsonLineForASceneAndAnEmptyWindow) {
     ASSERT_EQ(r.code, 0) << r.out;
     // The JSON line is the last line (the log may come before it).
     std::string line = r.out.substr(r.out.rfind('{', r.out.find("\"frames\"")));
-    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    ASSERT_FALSE(j.is_discarded()) << r.out;
+    testjson::View j = testjson::Parse(line);
+    ASSERT_TRUE(j.is_object()) << r.out;
     EXPECT_EQ(j["frames"], 20);
     for (const char* stage : {"frame_ms", "logic_ms", "draw3d_ms", "ui_ms"}) {
       ASSERT_TRUE(j.contains(stage)) << stage;
-      double median = j[stage]["median"], p95 = j[stage]["p95"], max = j[stage]["max"];
+      double median = j[stage]["median"].get<double>(), p95 = j[stage]["p95"].get<double>(),
+             max = j[stage]["max"].get<double>();
       EXPECT_LE(median, p95);
       EXPECT_LE(p95, max);
     }
     EXPECT_GT(j["first_frame_ms"].get<double>(), 0.0);
   }
+}
+
+// Under --frame-stats frames follow measured time, and a script's timeout is game time there too:
+// the launch scene hands over after 0.2 s of game time, well within 0.3 s, however few (fast)
+// frames that takes.
+TEST(DesktopProgram, FrameStatsScriptWaitsCountGameTime) {
+  fs::path dir = TempDir("stats-wait");
+  {
+    std::ofstream s(dir / "wait.jsonl");
+    s << "{\"until\": \"scene_loaded\", \"timeout\": 0.3}\n";
+  }
+  ShellRun r = Shell(Offscreen() + kProgram + GameArgs(dir) + " --frame-stats 2 --script " +
+                     (dir / "wait.jsonl").string());
+  EXPECT_EQ(r.code, 0) << r.out;
+  fs::remove_all(dir);
 }
 
 TEST(DesktopProgram, BadOptionsExitWithUsage) {
@@ -137,11 +158,6 @@ GameLayout LayOutGame(const fs::path& dir) {
   engine::ui::UpdateLayout();
   l.button = *engine::ui::ScreenCenter(*tintbox::session::PaletteButton(l.to));
   return l;
-}
-
-std::string GameArgs(const fs::path& dir) {
-  return " --content " + std::string(TINTBOX_TEST_CONTENT) + "/desktop --save " +
-         (dir / "save.db").string();
 }
 
 TEST(DesktopProgram, ScreenshotPlaysItsScriptWithDrawnFrames) {

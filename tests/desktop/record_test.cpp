@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "JsonView.h"
 
 #include "desktop/DesktopHost.h"
 #include "desktop/RecordingSession.h"
@@ -105,7 +105,7 @@ TEST_F(RecordTest, ASessionInTheWindowReplaysHeadlessToTheSameDump) {
   o.save = (dir_ / "played.db").string();
   o.seed = 7;
   o.record = (dir_ / "session.jsonl").string();
-  nlohmann::json played;
+  testjson::View played;
   {
     DesktopHost host;
     HostOptions ho;
@@ -152,7 +152,8 @@ TEST_F(RecordTest, ASessionInTheWindowReplaysHeadlessToTheSameDump) {
       Push(SDL_MOUSEBUTTONDOWN, piece2);
       Push(SDL_MOUSEBUTTONUP, piece2);
       frames(60);
-      played = game.Dump();
+      // As a reader of the dump line sees it, like the replay's below.
+      played = testjson::Parse(engine::content::DumpJsonLine(game.Dump()));
       ASSERT_TRUE(rec.Finish());
       EXPECT_EQ(rec.Get().Frames(), engine::Time::frameCount);
     }
@@ -178,11 +179,12 @@ TEST_F(RecordTest, ASessionInTheWindowReplaysHeadlessToTheSameDump) {
   std::string program = std::string(TINTBOX_BINARY_DIR) + "/src/desktop/tintbox";
   std::string out = RunOut(program + " --headless --content " + o.content + " --script " +
                            o.record + " --save " + (dir_ / "replayed.db").string() + " 2>&1");
-  nlohmann::json replayed;
+  testjson::View replayed;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line[0] == '{') replayed = nlohmann::json::parse(line, nullptr, false);
+    if (!line.empty() && line[0] == '{') replayed = testjson::Parse(line);
   ASSERT_TRUE(replayed.is_object()) << out;
+  ASSERT_TRUE(played.is_object());
   EXPECT_EQ(replayed, played);
 }
 

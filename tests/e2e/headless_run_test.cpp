@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "JsonView.h"
 
 #include "headless/Headless.h"
 #include "session/Options.h"
@@ -49,8 +49,8 @@ TEST(HeadlessRun, AGameSceneThatFailsToLoadIsDumpedAndFailsTheRun) {
   // The good content first: the launch scene hands over to the game and the run passes.
   RunResult good = PlayScript(content, dir, script);
   EXPECT_EQ(good.code, 0) << good.out;
-  nlohmann::json d = nlohmann::json::parse(good.out, nullptr, false);
-  ASSERT_FALSE(d.is_discarded()) << good.out;
+  testjson::View d = testjson::Parse(good.out);
+  ASSERT_TRUE(d.is_object()) << good.out;
   EXPECT_EQ(d["scene"], "Game");
   EXPECT_FALSE(d.contains("scene_error"));
 
@@ -62,8 +62,8 @@ TEST(HeadlessRun, AGameSceneThatFailsToLoadIsDumpedAndFailsTheRun) {
   fs::remove(dir / "save.db");
   RunResult bad = PlayScript(content, dir, script);
   EXPECT_EQ(bad.code, 4);
-  d = nlohmann::json::parse(bad.out, nullptr, false);
-  ASSERT_FALSE(d.is_discarded()) << bad.out;
+  d = testjson::Parse(bad.out);
+  ASSERT_TRUE(d.is_object()) << bad.out;
   EXPECT_EQ(d["scene"], "Launch");
   ASSERT_TRUE(d.contains("scene_error")) << bad.out;
   const std::string message = d["scene_error"].get<std::string>();

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "JsonView.h"
 
 #include "engine/store/SaveStore.h"
 #include "game/board/BoardModelFromLevel.h"
@@ -90,7 +90,7 @@ TEST(EndToEnd, ThirtyLevelsAutoplayedFromAFreshSaveAreAllWonWithinBudget) {
   std::istringstream lines(out.str());
   int levels = 0;
   for (std::string line; std::getline(lines, line);) {
-    auto j = nlohmann::json::parse(line);
+    testjson::View j = testjson::Parse(line);
     if (j.contains("summary")) {
       EXPECT_EQ(j["won"], 30);
       continue;

@@ -11,8 +11,7 @@
 #include <map>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "JsonView.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Clock.h"
@@ -188,7 +187,7 @@ TEST_F(GameScene, LoadsTheFirstLevelWithItsPaletteAndHint) {
   EXPECT_TRUE(Shown("/Canvas/Hints/SelectColor"));
   EXPECT_TRUE(Shown("/Canvas/PaletteBar/PaletteButton/ArrowHolder/Arrow"));
   EXPECT_EQ(Find("/Canvas/HUD/TopBar/LevelFrom/Number")->GetComponent<engine::Text>()->text, "1");
-  nlohmann::json d = host->Dump();
+  testjson::View d = testjson::Hold(host->Dump());
   EXPECT_EQ(d["camera"], "Puzzle");
   EXPECT_EQ(d["blur"], false);
 }
@@ -256,7 +255,7 @@ TEST_F(GameScene, AWonLevelScoresShowsTheEndWindowAndTheRestartClearsBeforeTheNe
   EXPECT_EQ(Find("/Canvas/EndWindow/Card/Score/Value")->GetComponent<engine::Text>()->text, "350");
   EXPECT_EQ(Find("/Canvas/HUD/TopBar/Best/Value")->GetComponent<engine::Text>()->text, "350")
       << "the screen after a win shows the best that includes it";
-  nlohmann::json d = host->Dump();
+  testjson::View d = testjson::Hold(host->Dump());
   EXPECT_EQ(d["blur"], true);
   ASSERT_EQ(d["analytics"].size(), 2u);
   EXPECT_EQ(d["analytics"][0]["event"], "game_started");

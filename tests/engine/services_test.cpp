@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "JsonView.h"
 
 #include "engine/core/Engine.h"
 #include "engine/services/Services.h"
@@ -19,7 +19,8 @@
 using namespace engine;
 using namespace engine::services;
 namespace fs = std::filesystem;
-using nlohmann::json;
+using testjson::Parse;
+using testjson::View;
 
 namespace {
 
@@ -35,10 +36,10 @@ class ServicesTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  static std::vector<json> ReadLines(const std::string& path) {
-    std::vector<json> out;
+  static std::vector<View> ReadLines(const std::string& path) {
+    std::vector<View> out;
     std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
+    for (std::string line; std::getline(in, line);) out.push_back(Parse(line));
     return out;
   }
   std::string dir_;
@@ -58,11 +59,23 @@ TEST_F(ServicesTest, OutboxAppendsOneJsonLinePerCallWithTheClockTime) {
 
   auto lines = ReadLines(path);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], json::parse(R"({"event":"game_started","level":"3","time":1766431500})"));
-  EXPECT_EQ(lines[1], json::parse(R"({"event":"game_finished","complete":true,"level":"3",
+  EXPECT_EQ(lines[0], Parse(R"({"event":"game_started","level":"3","time":1766431500})"));
+  EXPECT_EQ(lines[1], Parse(R"({"event":"game_finished","complete":true,"level":"3",
                                       "score":120.0,"time":1766431562})"));
   EXPECT_EQ(lines[2]["score"].get<double>(), 0.1);  // the float as written, not 0.100000001
   EXPECT_EQ(lines[2]["complete"], false);
+}
+
+// A level name that is not UTF-8 still makes a line every JSON reader takes: the bad bytes read
+// as U+FFFD, the good ones stay.
+TEST_F(ServicesTest, OutboxLinesStayValidJsonWhateverTheLevelName) {
+  Install<FakeClock>(100.0);
+  std::string path = dir_ + "/outbox.jsonl";
+  OutboxAnalytics a(path);
+  a.GameStarted(std::string("caf\xc3\xa9 \xff\xc3(") + "\"q\"");
+  auto lines = ReadLines(path);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["level"], "caf\xc3\xa9 \xef\xbf\xbd\xef\xbf\xbd(\"q\"");
 }
 
 TEST_F(ServicesTest, OutboxSitsBesideTheOpenSaveStore) {
@@ -82,9 +95,9 @@ TEST_F(ServicesTest, RecordingServicesListCallsUntilTaken) {
   Analytics::Get().GameFinished(false, 35.0f, "7");
   auto calls = analytics.Take();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].ToJson(), json::parse(R"({"event":"game_started","level":"7"})"));
-  EXPECT_EQ(calls[1].ToJson(),
-            json::parse(R"({"event":"game_finished","level":"7","complete":false,"score":35.0})"));
+  EXPECT_EQ(testjson::Hold(calls[0].ToJson()), Parse(R"({"event":"game_started","level":"7"})"));
+  EXPECT_EQ(testjson::Hold(calls[1].ToJson()),
+            Parse(R"({"event":"game_finished","level":"7","complete":false,"score":35.0})"));
   EXPECT_TRUE(analytics.Calls().empty());
 
   auto& haptics = Install<RecordingHaptics>();
@@ -92,11 +105,11 @@ TEST_F(ServicesTest, RecordingServicesListCallsUntilTaken) {
   Haptics::Get().Pulse(HapticType::RigidImpact, {.fallbackToVibrate = true, .controllerIndex = 2});
   Haptics::Get().Transient(0.12f, 0.05f, {});
   ASSERT_EQ(haptics.Pulses().size(), 3u);
-  EXPECT_EQ(haptics.Pulses()[0].ToJson(), json::parse(R"({"pulse":"Selection"})"));
-  EXPECT_EQ(haptics.Pulses()[1].ToJson(),
-            json::parse(R"({"pulse":"RigidImpact","fallbackToVibrate":true,"controllerIndex":2})"));
-  EXPECT_EQ(haptics.Pulses()[2].ToJson(),
-            json::parse(R"({"pulse":"Transient","intensity":0.12,"sharpness":0.05})"));
+  EXPECT_EQ(testjson::Hold(haptics.Pulses()[0].ToJson()), Parse(R"({"pulse":"Selection"})"));
+  EXPECT_EQ(testjson::Hold(haptics.Pulses()[1].ToJson()),
+            Parse(R"({"pulse":"RigidImpact","fallbackToVibrate":true,"controllerIndex":2})"));
+  EXPECT_EQ(testjson::Hold(haptics.Pulses()[2].ToJson()),
+            Parse(R"({"pulse":"Transient","intensity":0.12,"sharpness":0.05})"));
   EXPECT_EQ(haptics.Take().size(), 3u);
   EXPECT_TRUE(haptics.Pulses().empty());
 

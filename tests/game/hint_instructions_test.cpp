@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "JsonView.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -98,15 +99,16 @@ TEST_F(HintTest, TheStateDumpListsEachHint) {
   manager->Active(Type::SelectColor, true);
   manager->Active(Type::SelectColor, false);
   manager->Active(Type::SelectSlot, true);
-  nlohmann::json d;
+  engine::content::Json d = engine::content::Json::Object();
   tintbox::session::GameDump(d);
-  EXPECT_EQ(d["hints"],
-            (nlohmann::json{
-                {"select_color", "faded"}, {"select_slot", "shown"}, {"organize", "hidden"}}));
+  EXPECT_EQ(testjson::Of(d)["hints"],
+            testjson::Parse(
+                R"({"select_color": "faded", "select_slot": "shown", "organize": "hidden"})"));
   engine.Destroy(&manager->Object());
   Step();
   tintbox::session::GameDump(d);
-  EXPECT_TRUE(d["hints"].is_null());
+  EXPECT_TRUE(testjson::Of(d)["hints"].is_null());
+  EXPECT_TRUE(testjson::Of(d)["hints"].exists());
 }
 
 TEST_F(HintTest, OrganizeOnLaterLevelsShowsTheHintWithoutArrows) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "JsonView.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Install.h"
 #include "engine/store/SaveStore.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using nlohmann::json;
+using testjson::View;
 using tintbox::session::Session;
 
 std::string ReadFile(const std::string& path) {
@@ -75,7 +76,7 @@ class InterfacePlayTest : public ::testing::Test {
   }
 
   // Runs a script of the test content; returns the dumps it printed.
-  std::vector<json> Run(const std::string& script) {
+  std::vector<View> Run(const std::string& script) {
     std::vector<tintbox::session::Command> cmds;
     std::string err;
     EXPECT_TRUE(tintbox::session::ParseScript(
@@ -83,20 +84,20 @@ class InterfacePlayTest : public ::testing::Test {
         << err;
     std::stringstream out;
     EXPECT_TRUE(host->RunScript(cmds, out, err)) << script << ": " << err;
-    std::vector<json> dumps;
+    std::vector<View> dumps;
     for (std::string line; std::getline(out, line);)
-      if (!line.empty()) dumps.push_back(json::parse(line));
+      if (!line.empty()) dumps.push_back(testjson::Parse(line));
     return dumps;
   }
 
-  static int Count(const json& dump, const std::string& hook) {
+  static int Count(const View& dump, const std::string& hook) {
     int n = 0;
-    for (auto& h : dump["hooks"])
+    for (const auto& h : dump["hooks"])
       if (h == hook) ++n;
     return n;
   }
-  static bool Saved(const json& dump, const std::string& key) {
-    for (auto& k : dump["saved_keys"])
+  static bool Saved(const View& dump, const std::string& key) {
+    for (const auto& k : dump["saved_keys"])
       if (k == key) return true;
     return false;
   }
@@ -116,20 +117,20 @@ TEST_F(InterfacePlayTest, WonBonusLevelCountsTheNotesUpThenBuysAndMovesOn) {
 
   // The level is won: the whole bonus (15 notes of 3) is saved at once, the counters still show
   // the old balance and the reward panel replaces the cup.
-  const json& over = d[1];
+  const View over = d[1];
   EXPECT_EQ(over["progress"]["game_win"], true);
   EXPECT_EQ(over["progress"]["money"], 145);
   EXPECT_EQ(over["progress"]["fake_money"], 100);
   EXPECT_EQ(over["ui"]["money_texts"][0], "100");
   EXPECT_EQ(over["ui"]["game_over_reward"], true);
-  EXPECT_EQ(over["ui"]["keyed"], (json{{"win", true}, {"lose", false}}));
+  EXPECT_EQ(over["ui"]["keyed"], testjson::Parse(R"({"win": true, "lose": false})"));
   EXPECT_TRUE(Saved(over, "Money"));
   EXPECT_TRUE(Saved(over, "Level"));
 
   // Note by note, from the old balance to the new one.
   int landed = 0, last = 100;
   for (size_t i = 2; i <= 4; ++i) {
-    int shown = d[i]["progress"]["fake_money"];
+    int shown = d[i]["progress"]["fake_money"].get<int>();
     landed += Count(d[i], "Cash.OnEachBonusCash");
     EXPECT_GE(shown, last);
     EXPECT_EQ(shown, 100 + 3 * landed) << i;
@@ -143,7 +144,7 @@ TEST_F(InterfacePlayTest, WonBonusLevelCountsTheNotesUpThenBuysAndMovesOn) {
 
   // An upgrade bought in play: the money drops by the old price, the buttons refresh through the
   // money hook, and every record's pair is stored.
-  const json& bought = d[5];
+  const View bought = d[5];
   EXPECT_EQ(bought["progress"]["money"], 95);
   EXPECT_EQ(bought["ui"]["money_texts"][0], "95");
   EXPECT_EQ(bought["ui"]["upgrades"][0]["price"], 75);
@@ -167,7 +168,7 @@ TEST_F(InterfacePlayTest, PurchasesWithExactMoneyAndThePercentageStep) {
   EXPECT_EQ(d[0]["ui"]["upgrades"][1]["price_text"], "125");
   EXPECT_EQ(d[1]["progress"]["money"], 125);
   // 125 buys the 125 upgrade and leaves 0; its 10 percent step of 12.5 rounds to the even 12.
-  const json& exact = d[2];
+  const View exact = d[2];
   EXPECT_EQ(exact["progress"]["money"], 0);
   EXPECT_EQ(exact["ui"]["upgrades"][1]["price"], 137);
   EXPECT_EQ(exact["ui"]["upgrades"][1]["value_text"], "+ 15");
@@ -176,9 +177,10 @@ TEST_F(InterfacePlayTest, PurchasesWithExactMoneyAndThePercentageStep) {
   EXPECT_EQ(engine::SaveStore::Get().GetInt("income_PRICE", 0), 137);
   EXPECT_EQ(engine::SaveStore::Get().GetInt("speed_PRICE", 0), 75);
   // Without the money: the failure hook only.
-  const json& refused = d[3];
+  const View refused = d[3];
   EXPECT_EQ(Count(refused, "EventManager.OnIncrementButtonFail"), 1);
-  EXPECT_EQ(refused["saved_keys"], json::array());
+  EXPECT_TRUE(refused["saved_keys"].is_array());
+  EXPECT_EQ(refused["saved_keys"].size(), 0u);
   EXPECT_EQ(refused["ui"]["upgrades"][1]["price"], 137);
 }
 
@@ -192,7 +194,7 @@ TEST_F(InterfacePlayTest, LossOffersTheReviveOncePerLoadAndSkipEndsIt) {
   EXPECT_FALSE(Saved(d[0], "Money"));
   EXPECT_EQ(d[1]["ui"]["revive_count"], 3);  // the skip button's moment
 
-  const json& skipped = d[2];
+  const View skipped = d[2];
   EXPECT_EQ(skipped["ui"]["revive"], false);
   EXPECT_EQ(skipped["progress"]["game_over"], true);
   EXPECT_EQ(skipped["progress"]["game_win"], false);
@@ -212,13 +214,13 @@ TEST_F(InterfacePlayTest, ContinuePlaysOnWithExtraMovesAndTheFirstStar) {
   ASSERT_EQ(d.size(), 3u);
   EXPECT_EQ(d[0]["ui"]["advert"], "rewarded");
   EXPECT_EQ(d[0]["ui"]["revive"], true);
-  const json& back = d[1];
+  const View back = d[1];
   EXPECT_EQ(back["ui"]["revive"], false);
   EXPECT_EQ(back["level_state"]["ignore_input"], false);
   EXPECT_EQ(back["level_state"]["stars"], 1);
   EXPECT_EQ(back["progress"]["game_over"], false);
   EXPECT_EQ(Count(back, "MediaManager.OnReviveVideoSuccess"), 1);
-  const json& won = d[2];
+  const View won = d[2];
   EXPECT_EQ(won["progress"]["game_win"], true);
   EXPECT_EQ(won["level_state"]["stars"], 1);
   EXPECT_EQ(won["moves"], 6);
@@ -230,7 +232,7 @@ TEST_F(InterfacePlayTest, ExtraMovesRunningOutLoseWithoutASecondOffer) {
   ASSERT_EQ(d.size(), 3u);
   EXPECT_EQ(d[1]["moves"], 9);  // four of the five extra moves: still playing
   EXPECT_EQ(d[1]["level_state"]["ignore_input"], false);
-  const json& lost = d[2];
+  const View lost = d[2];
   EXPECT_EQ(lost["moves"], 10);
   EXPECT_EQ(lost["progress"]["game_over"], true);
   EXPECT_EQ(lost["progress"]["game_win"], false);
@@ -261,10 +263,10 @@ TEST_F(InterfacePlayTest, InterstitialPacingOnAFakeClock) {
   EXPECT_EQ(Count(d[0], "EventManager.OnRestartGame"), 0);
   EXPECT_EQ(engine::SaveStore::Get().GetInt("LastInterstitial", 0), 1700000061);
   host->StepFrames(150);
-  EXPECT_EQ(
-      host->Dump()["hooks"],
-      json::array({"AdvertStandIn.OnInterstitialClosed", "MediaManager.OnGameOverInterstitialEnd",
-                   "EventManager.OnRestartGame", "FirstFrameHook.OnFirstFrame"}));
+  EXPECT_EQ(testjson::Hold(host->Dump())["hooks"],
+            testjson::Parse(R"(["AdvertStandIn.OnInterstitialClosed",
+                               "MediaManager.OnGameOverInterstitialEnd",
+                               "EventManager.OnRestartGame", "FirstFrameHook.OnFirstFrame"])"));
 
   clock->SetNow(1700000000.0);  // the clock moved back: refused until the stamp is passed again
   d = Run("restart.jsonl");

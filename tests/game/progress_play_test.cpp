@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "JsonView.h"
 #include "engine/store/SaveStore.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/KIT.h"
@@ -46,7 +47,7 @@ class PlayTest : public ::testing::Test {
     std::remove(save.c_str());
   }
   // Runs a script of the test content; returns the dumps it printed.
-  std::vector<nlohmann::json> Run(const std::string& script) {
+  std::vector<testjson::View> Run(const std::string& script) {
     std::vector<tintbox::session::Command> cmds;
     std::string err;
     EXPECT_TRUE(tintbox::session::ParseScript(
@@ -54,9 +55,9 @@ class PlayTest : public ::testing::Test {
         << err;
     std::stringstream out;
     EXPECT_TRUE(host->RunScript(cmds, out, err)) << err;
-    std::vector<nlohmann::json> dumps;
+    std::vector<testjson::View> dumps;
     for (std::string line; std::getline(out, line);)
-      if (!line.empty()) dumps.push_back(nlohmann::json::parse(line));
+      if (!line.empty()) dumps.push_back(testjson::Parse(line));
     return dumps;
   }
 

@@ -9,10 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "JsonView.h"
 
 namespace {
 
@@ -106,11 +107,13 @@ TEST(Palette, ShippedColoursStayApartUnderEveryVision) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".json") continue;
     std::ifstream in(entry.path());
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_FALSE(doc.is_discarded()) << entry.path();
-    ASSERT_EQ(doc.value("asset", ""), "MaterialConfig") << entry.path();
-    const nlohmann::json& primary = doc["fields"]["PrimaryMaterial"];
-    const nlohmann::json& inner = doc["fields"]["InnerMaterial"];
+    std::stringstream text;
+    text << in.rdbuf();
+    const testjson::View doc = testjson::Parse(text.str());
+    ASSERT_TRUE(doc.is_object()) << entry.path();
+    ASSERT_EQ(doc["asset"], "MaterialConfig") << entry.path();
+    const testjson::View primary = doc["fields"]["PrimaryMaterial"];
+    const testjson::View inner = doc["fields"]["InnerMaterial"];
     ASSERT_TRUE(primary["color"].is_array() && primary["color"].size() == 4) << entry.path();
     ASSERT_TRUE(inner["color"].is_array() && inner["color"].size() == 4) << entry.path();
     const std::string name = primary["name"].get<std::string>();

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "JsonView.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(SolveTool, PrintsOneJsonLinePerLevel) {
   int status = 0;
   const std::string one = RunTool("templates/levels/level01.json", status);
   EXPECT_EQ(status, 0);
-  const nlohmann::json line = nlohmann::json::parse(one);
+  const testjson::View line = testjson::Parse(one);
   EXPECT_EQ(line.size(), 3u) << one;
   EXPECT_TRUE(line["proven"].get<bool>());
   EXPECT_GE(line["moves"].get<int>(), 1);
@@ -45,7 +45,7 @@ TEST(SolveTool, PrintsOneJsonLinePerLevel) {
   EXPECT_EQ(status, 0);
   const auto newline = two.find('\n');
   ASSERT_NE(newline, std::string::npos);
-  const nlohmann::json first = nlohmann::json::parse(two.substr(0, newline));
+  const testjson::View first = testjson::Parse(two.substr(0, newline));
   EXPECT_EQ(first["level"], "templates/levels/level01.json");
   EXPECT_EQ(first["sequence"], line["sequence"]);
 }

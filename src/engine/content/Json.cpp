@@ -682,23 +682,10 @@ void DumpNumber(const Json& v, std::string& out) {
     out += "0";
     return;
   }
-  // Shortest text that reads back to the same value (as a float when the value is one).
-  bool single = static_cast<double>(static_cast<float>(d)) == d;
-  int maxDigits = single ? 9 : 17;
-  // Start at the count of whole digits so that moderate values print without an exponent.
-  int first = 1;
-  double mag = std::fabs(d);
-  if (mag >= 1.0 && mag < 1e15) first = std::min(maxDigits, static_cast<int>(std::log10(mag)) + 1);
-  for (int digits = first; digits <= maxDigits; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, d);
-    FixDecimalPoint(buf);
-    bool same = single ? std::strtof(buf, nullptr) == static_cast<float>(d)
-                       : std::strtod(buf, nullptr) == d;
-    if (same) break;
-  }
+  std::string text = ShortestNumberText(d);
   // Keep it a float in the text so that it reads back as one.
-  if (!std::strpbrk(buf, ".eE")) std::strcat(buf, ".0");
-  out += buf;
+  if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+  out += text;
 }
 
 void DumpString(const std::string& s, std::string& out) {
@@ -740,7 +727,41 @@ void DumpString(const std::string& s, std::string& out) {
   out += '"';
 }
 
-void DumpInline(const Json& v, std::string& out) {
+// A string whose bytes that are not UTF-8 become U+FFFD.
+std::string ValidUtf8(const std::string& s) {
+  std::string out;
+  size_t i = 0, n = s.size();
+  auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = 0;
+    if (c < 0x80) {
+      len = 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      len = cont(i + 1) ? 2 : 0;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      unsigned char c1 = i + 1 < n ? static_cast<unsigned char>(s[i + 1]) : 0;
+      bool ok = (c == 0xE0 ? c1 >= 0xA0 : c == 0xED ? c1 < 0xA0 : true);  // no overlong, surrogate
+      len = ok && cont(i + 1) && cont(i + 2) ? 3 : 0;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      unsigned char c1 = i + 1 < n ? static_cast<unsigned char>(s[i + 1]) : 0;
+      bool ok = (c == 0xF0 ? c1 >= 0x90 : c == 0xF4 ? c1 < 0x90 : true);
+      len = ok && cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    }
+    if (len == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(s, i, len);
+      i += len;
+    }
+  }
+  return out;
+}
+
+// `line`: the compact form of DumpJsonLine (no spaces, text that is not UTF-8 made so).
+void DumpInline(const Json& v, std::string& out, bool line = false) {
+  const char* comma = line ? "," : ", ";
   switch (v.type()) {
     case Json::Type::Null:
       out += "null";
@@ -753,23 +774,23 @@ void DumpInline(const Json& v, std::string& out) {
       DumpNumber(v, out);
       break;
     case Json::Type::String:
-      DumpString(v.AsString(), out);
+      DumpString(line ? ValidUtf8(v.AsString()) : v.AsString(), out);
       break;
     case Json::Type::Array:
       out += '[';
       for (size_t i = 0; i < v.Size(); ++i) {
-        if (i) out += ", ";
-        DumpInline(v[i], out);
+        if (i) out += comma;
+        DumpInline(v[i], out, line);
       }
       out += ']';
       break;
     case Json::Type::Object:
       out += '{';
       for (size_t i = 0; i < v.Size(); ++i) {
-        if (i) out += ", ";
-        DumpString(v.Key(i), out);
-        out += ": ";
-        DumpInline(v[i], out);
+        if (i) out += comma;
+        DumpString(line ? ValidUtf8(v.Key(i)) : v.Key(i), out);
+        out += line ? ":" : ": ";
+        DumpInline(v[i], out, line);
       }
       out += '}';
       break;
@@ -842,6 +863,36 @@ std::string DumpJsonInline(const Json& v) {
   std::string out;
   DumpInline(v, out);
   return out;
+}
+
+std::string DumpJsonLine(const Json& v) {
+  std::string out;
+  DumpInline(v, out, true);
+  return out;
+}
+
+Json ToJson(float v) {
+  if (!std::isfinite(v)) return Json::Float(static_cast<double>(v), true);
+  return Json::Float(std::strtod(ShortestNumberText(static_cast<double>(v)).c_str(), nullptr));
+}
+
+std::string ShortestNumberText(double d) {
+  char buf[40] = "0";
+  if (!std::isfinite(d)) return buf;
+  bool single = static_cast<double>(static_cast<float>(d)) == d;
+  int maxDigits = single ? 9 : 17;
+  // Start at the count of whole digits so that moderate values print without an exponent.
+  int first = 1;
+  double mag = std::fabs(d);
+  if (mag >= 1.0 && mag < 1e15) first = std::min(maxDigits, static_cast<int>(std::log10(mag)) + 1);
+  for (int digits = first; digits <= maxDigits; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+    FixDecimalPoint(buf);
+    bool same = single ? std::strtof(buf, nullptr) == static_cast<float>(d)
+                       : std::strtod(buf, nullptr) == d;
+    if (same) break;
+  }
+  return buf;
 }
 
 }  // namespace engine::content

@@ -143,4 +143,42 @@ std::string DumpJsonInline(const Json& v);
 // "line L, column C" of a byte offset.
 std::string LineColumn(std::string_view text, size_t offset);
 
+// One compact line ({"a":1,"b":[2,3]}) for JSON-lines output: state dumps, analytics, tool lines.
+// Bytes that are not UTF-8 print as U+FFFD, so a reader never chokes on a line.
+std::string DumpJsonLine(const Json& v);
+// The shortest decimal text that reads back as the same number: as a float when `d` is exactly
+// one, else as a double; '.' whatever the locale. Every printer of numbers for reading back uses
+// it (no ".0" is added: a caller that needs the text to read back as a float adds it).
+std::string ShortestNumberText(double d);
+
+// Values from plain C++ values: bool, whole numbers, float (printed as the float it is), double,
+// text, null, lists of these, and Json itself.
+inline Json ToJson(const Json& v) { return v; }
+inline Json ToJson(Json&& v) { return std::move(v); }
+inline Json ToJson(bool v) { return Json::Bool(v); }
+template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+Json ToJson(T v) {
+  return Json::Int(static_cast<long long>(v));
+}
+// A float becomes the double its shortest text reads back as (0.12f: 0.12), so a value in memory
+// equals the one a reader of the printed text gets.
+Json ToJson(float v);
+inline Json ToJson(double v) { return Json::Float(v); }
+inline Json ToJson(const char* v) { return Json::String(v); }
+inline Json ToJson(std::string v) { return Json::String(std::move(v)); }
+inline Json ToJson(std::nullptr_t) { return Json(); }
+template <class T>
+Json ToJson(const std::vector<T>& list) {
+  Json a = Json::Array();
+  a.Reserve(list.size());
+  for (const auto& v : list) a.Push(ToJson(v));
+  return a;
+}
+// Sets a member of an object, replacing the one of that key; returns it.
+template <class T>
+Json& Put(Json& object, std::string_view key, T&& v) {
+  if (Json* m = object.Find(key)) return *m = ToJson(std::forward<T>(v));
+  return object.Set(std::string(key), ToJson(std::forward<T>(v)));
+}
+
 }  // namespace engine::content

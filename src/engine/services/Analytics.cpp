@@ -10,9 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/services/ShortestFloat.h"
+#include "engine/content/Json.h"
 
 #include "engine/core/Engine.h"
 #include "engine/services/Clock.h"
@@ -42,15 +40,17 @@ Analytics& Analytics::Get() {
 
 void Analytics::Set(std::unique_ptr<Analytics> analytics) { Slot() = std::move(analytics); }
 
-nlohmann::json AnalyticsCall::ToJson() const {
-  nlohmann::json j = {{"event", event}, {"level", level}};
+content::Json AnalyticsCall::ToJson() const {
+  content::Json j = content::Json::Object();
+  content::Put(j, "event", event);
+  content::Put(j, "level", level);
   if (event == "game_finished") {
-    j["complete"] = complete;
+    content::Put(j, "complete", complete);
     // JSON has no NaN or infinity; such a score is written as null.
     if (std::isfinite(score))
-      j["score"] = ShortestDouble(score);
+      content::Put(j, "score", score);
     else
-      j["score"] = nullptr;
+      content::Put(j, "score", nullptr);
   }
   return j;
 }
@@ -72,10 +72,10 @@ void OutboxAnalytics::GameFinished(bool complete, float score, const std::string
   Append(Finished(complete, score, level).ToJson());
 }
 
-void OutboxAnalytics::Append(const nlohmann::json& call) {
-  nlohmann::json line = call;
-  line["time"] = static_cast<long long>(std::floor(Clock::Get().NowSeconds()));
-  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+void OutboxAnalytics::Append(const content::Json& call) {
+  content::Json line = call;
+  content::Put(line, "time", static_cast<long long>(std::floor(Clock::Get().NowSeconds())));
+  std::string text = content::DumpJsonLine(line) + "\n";
 
   std::string path = OutboxPath();
   std::error_code ec;

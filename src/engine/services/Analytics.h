@@ -7,7 +7,7 @@
 //
 // Outbox lines (each ends with a newline):
 //   {"event":"game_started","level":"3","time":1766431500}
-//   {"event":"game_finished","complete":true,"level":"3","score":120.0,"time":1766431562}
+//   {"event":"game_finished","level":"3","complete":true,"score":120.0,"time":1766431562}
 // "time" is whole UTC seconds since 1970 from the clock service.
 #pragma once
 
@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/services/Install.h"
+
+namespace engine::content {
+class Json;
+}
 
 namespace engine::services {
 
@@ -48,7 +50,7 @@ class OutboxAnalytics final : public Analytics {
   std::string OutboxPath() const;
 
  private:
-  void Append(const nlohmann::json& line);
+  void Append(const content::Json& line);
   std::string path_;
   bool failureLogged_ = false;
 };
@@ -60,7 +62,7 @@ struct AnalyticsCall {
   bool complete = false;  // game_finished only
   float score = 0.0f;     // game_finished only
   // The same object as an outbox line, without "time".
-  nlohmann::json ToJson() const;
+  content::Json ToJson() const;
 };
 
 class RecordingAnalytics final : public Analytics {

@@ -1,9 +1,7 @@
 // Haptic type names, the recording haptics and the haptics slot.
 #include "engine/services/Haptics.h"
 
-#include <nlohmann/json.hpp>
-
-#include "engine/services/ShortestFloat.h"
+#include "engine/content/Json.h"
 
 namespace engine::services {
 
@@ -44,16 +42,17 @@ const char* HapticTypeName(HapticType type) {
   return "Unknown";
 }
 
-nlohmann::json HapticPulse::ToJson() const {
-  nlohmann::json j = {{"pulse", name}};
+content::Json HapticPulse::ToJson() const {
+  content::Json j = content::Json::Object();
+  content::Put(j, "pulse", name);
   if (name == "Transient") {
-    j["intensity"] = ShortestDouble(intensity);
-    j["sharpness"] = ShortestDouble(sharpness);
+    content::Put(j, "intensity", intensity);
+    content::Put(j, "sharpness", sharpness);
   }
-  if (fallbackToVibrate) j["fallbackToVibrate"] = true;
-  if (rumble) j["rumble"] = true;
-  if (hasSupport) j["support"] = true;
-  if (controllerIndex != -1) j["controllerIndex"] = controllerIndex;
+  if (fallbackToVibrate) content::Put(j, "fallbackToVibrate", true);
+  if (rumble) content::Put(j, "rumble", true);
+  if (hasSupport) content::Put(j, "support", true);
+  if (controllerIndex != -1) content::Put(j, "controllerIndex", controllerIndex);
   return j;
 }
 

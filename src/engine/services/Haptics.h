@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/services/Install.h"
 
 namespace engine {
 class Component;
+}
+
+namespace engine::content {
+class Json;
 }
 
 namespace engine::services {
@@ -81,7 +83,7 @@ struct HapticPulse {
   int controllerIndex = -1;
   // {"pulse":"Selection"} or {"pulse":"Transient","intensity":0.2,"sharpness":1.0}; options are
   // added only where they differ from the defaults.
-  nlohmann::json ToJson() const;
+  content::Json ToJson() const;
 };
 
 class RecordingHaptics final : public Haptics {

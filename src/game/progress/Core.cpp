@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/content/Json.h"
 #include "engine/services/Clock.h"
 
 const std::map<int, std::string>& Core::abbrevations() {
@@ -32,11 +33,7 @@ std::string Core::FloatText(float value) {
     return buf;
   }
   // Shortest text that reads back as the same float.
-  for (int precision = 1; precision <= 9; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
-    if (std::strtof(buf, nullptr) == value) break;
-  }
-  return buf;
+  return engine::content::ShortestNumberText(static_cast<double>(value));
 }
 
 std::string Core::FormatNumber(float number, float min) {
