@@ -291,7 +291,8 @@ TEST_F(GameScene, ARevivedLevelGoesOnWithItsLastStarAndADeclinedOneEndsLost) {
   EXPECT_FALSE(Shown("/Canvas/ReviveWindow"));
   EXPECT_FALSE(KIT::Data::GameOver);
   EXPECT_FALSE(LevelData::IgnoreInput);
-  EXPECT_EQ(host->Dump()["blur"], false) << "the extra moves are played on a clear board";
+  EXPECT_EQ(testjson::Hold(host->Dump())["blur"], false)
+      << "the extra moves are played on a clear board";
   EXPECT_EQ(LevelData::Stars, 1);
   EXPECT_FALSE(LevelProgress::Get->star1Disabled);
 

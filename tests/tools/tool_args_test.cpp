@@ -76,13 +76,20 @@ TEST_F(AuthorArgs, NumbersOutOfRangeOrNotNumbersAreRefused) {
     const char* says;
   };
   const Case cases[] = {
-      {"--size 1e9 3 --grid", "--size"}, {"--size inf 3 --grid", "--size"},
-      {"--size abc 3", "--size"},        {"--size 3 nan", "--size"},
-      {"--size -1 3", "--size"},         {"--moves 4294967297", "--moves"},
-      {"--moves 0", "--moves"},          {"--moves 12abc", "--moves"},
-      {"--colour 4294967296", "--colour"}, {"--colour -1", "--colour"},
-      {"--time-limit nan --solve 0", "--time-limit"}, {"--time-limit inf", "--time-limit"},
-      {"--solve 99999999999", "--solve"}, {"--paint 4294967296:0", "--paint"},
+      {"--size 1e9 3 --grid", "--size"},
+      {"--size inf 3 --grid", "--size"},
+      {"--size abc 3", "--size"},
+      {"--size 3 nan", "--size"},
+      {"--size -1 3", "--size"},
+      {"--moves 4294967297", "--moves"},
+      {"--moves 0", "--moves"},
+      {"--moves 12abc", "--moves"},
+      {"--colour 4294967296", "--colour"},
+      {"--colour -1", "--colour"},
+      {"--time-limit nan --solve 0", "--time-limit"},
+      {"--time-limit inf", "--time-limit"},
+      {"--solve 99999999999", "--solve"},
+      {"--paint 4294967296:0", "--paint"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -120,14 +127,13 @@ TEST(SolverArgs, TheTimeLimitIsAFiniteNumberOfSeconds) {
   if (!fs::exists(kSolver)) GTEST_SKIP() << "tintbox-solve not built";
   for (const char* limit : {"nan", "inf", "-1", "1e400", "ten", "1e9"}) {
     SCOPED_TRACE(limit);
-    const ToolRun r = RunTool(kSolver, "--content " + kShipped.string() + " --time-limit " + limit +
-                                       " " + kLevel);
+    const ToolRun r = RunTool(
+        kSolver, "--content " + kShipped.string() + " --time-limit " + limit + " " + kLevel);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("--time-limit"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(RunTool(kSolver, "--content " + kShipped.string() + " --time-limit 2.5 " + kLevel)
-                .status,
-            0);
+  EXPECT_EQ(
+      RunTool(kSolver, "--content " + kShipped.string() + " --time-limit 2.5 " + kLevel).status, 0);
 }
 
 }  // namespace
