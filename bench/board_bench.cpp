@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
+#include "engine/content/Writer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -30,6 +33,7 @@
 #include "game/board/Neighbours.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
+#include "game/registry.h"
 
 namespace {
 
@@ -157,8 +161,64 @@ void BM_TapWaveLogic(benchmark::State& s) { BM_TapWave(s, false); }
 void BM_TapWavePlainScan(benchmark::State& s) { BM_TapWave(s, false, false); }
 void BM_TapWaveColliders(benchmark::State& s) { BM_TapWave(s, true); }
 
+// The authoring layout (Grid) of a W x 3 board from the shipped level 1 and its slot and border
+// templates, as the author tool runs it, and with `write` the level turned into its file's JSON
+// (every piece's references named by path): the cost per piece should not grow with the board.
+void BM_GridLayout(benchmark::State& state, bool write) {
+  static bool registered = [] {
+    engine::content::RegisterEngineTypes();
+    RegisterGame();
+    return true;
+  }();
+  (void)registered;
+  const std::string root = std::string(TINTBOX_SOURCE_DIR) + "/content";
+  const float width = static_cast<float>(state.range(0));
+  size_t pieces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Engine eng;
+    auto& content = engine::content::Content::Get();
+    content.SetRoot(root);
+    engine::Scene scene("authoring");
+    std::string err;
+    engine::SceneObject* level =
+        content.LoadTemplateInto("templates/levels/level01.json", scene, err);
+    LevelBuilder* b = level ? level->GetComponent<LevelBuilder>() : nullptr;
+    if (!b) {
+      state.SkipWithError(err.c_str());
+      break;
+    }
+    b->width = width;
+    b->height = 3.0f;
+    // With an authoring colour chosen, as `--colour K --grid` does: every piece is painted too.
+    if (!b->materials.empty()) b->materials[0].Select();
+    state.ResumeTiming();
+    b->Grid();
+    if (write) {
+      engine::content::Json doc;
+      if (!engine::content::TemplateToJson(*level, doc, err, content)) {
+        state.SkipWithError(err.c_str());
+        break;
+      }
+      benchmark::DoNotOptimize(doc);
+    }
+    state.PauseTiming();
+    pieces = b->items.size();
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = static_cast<double>(pieces);
+  state.counters["per_piece"] = benchmark::Counter(
+      static_cast<double>(pieces),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  LevelBuilder::CurrentMaterial = nullptr;
+}
+void BM_Grid(benchmark::State& s) { BM_GridLayout(s, false); }
+void BM_GridAndWrite(benchmark::State& s) { BM_GridLayout(s, true); }
+
 }  // namespace
 
+BENCHMARK(BM_Grid)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridAndWrite)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TapWaveLogic)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TapWavePlainScan)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TapWaveColliders)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "board_fixture.h"
 
@@ -196,6 +198,22 @@ TEST_F(GridTest, TheFirstFramePublishesTheColoursAndConfiguresTheBudget) {
   EXPECT_EQ(b.progress->maxMoves, 10);
   EXPECT_FLOAT_EQ(b.progress->widthPerMove, 0.05f);
   EXPECT_EQ(b.progress->fillImage->fillAmount, 1.0f);
+}
+
+TEST_F(GridTest, SizesThatMakeNoBoardLeaveTheOldOneInPlace) {
+  Authoring a(2, 2);
+  a.builder->Grid();
+  const auto before = a.builder->items;
+  ASSERT_FALSE(before.empty());
+  const float inf = std::numeric_limits<float>::infinity();
+  const float cases[][2] = {{1e9f, 3}, {inf, 3}, {3, std::nanf("")}, {-1, 3}, {3, 1e7f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c[0]) + " x " + std::to_string(c[1]));
+    a.builder->width = c[0];
+    a.builder->height = c[1];
+    a.builder->Grid();  // returns at once instead of laying out pieces for ever
+    EXPECT_EQ(a.builder->items, before);
+  }
 }
 
 }  // namespace

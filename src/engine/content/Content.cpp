@@ -220,7 +220,48 @@ class FileReader {
 
   std::function<void(SceneObject*)> onTopCreated;
 
+  // A check that follows references waits for them; a component read again (an instance's
+  // overrides) is checked once, where it was read last.
+  struct LateCheck {
+    const TypeInfo::Check* check;
+    const void* owner;
+    DeferredRef where;
+  };
+  std::vector<LateCheck> lateChecks_;
+
+  void DeferCheck(const TypeInfo::Check& check, const void* owner) {
+    DeferredRef where;
+    where.file = &ctx_.file;
+    ctx_.Push(check.field);
+    where.at = ctx_.path;
+    ctx_.Pop();
+    for (LateCheck& l : lateChecks_)
+      if (l.check == &check && l.owner == owner) {
+        l.where = std::move(where);
+        return;
+      }
+    lateChecks_.push_back({&check, owner, std::move(where)});
+  }
+
+  bool RunLateChecks() {
+    std::vector<LateCheck> checks = std::move(lateChecks_);
+    lateChecks_.clear();
+    for (const LateCheck& l : checks) {
+      const std::string message = l.check->fn(l.owner);
+      if (!message.empty()) return Fail(l.where, message);
+    }
+    return true;
+  }
+
+ public:
   bool ResolveDeferred() {
+    if (!ResolveRefs()) return false;
+    return RunLateChecks();
+  }
+
+ private:
+  bool ResolveRefs() {
+    ObjectPathIndex paths;  // names and parents are settled by now; only references are set
     for (DeferredRef& r : ctx_.deferred) {
       std::string err;
       SceneObject* o = ResolveObjectPath(r.path, r.base, tops, err);
@@ -415,6 +456,10 @@ class FileReader {
   // The type's value checks on a component whose fields were just read.
   bool RunChecks(const TypeInfo& info, Component* c) {
     for (const auto& check : info.checks) {
+      if (check.afterRefs) {
+        DeferCheck(check, info.fromComponent(c));
+        continue;
+      }
       std::string message = check.fn(info.fromComponent(c));
       if (!message.empty()) return ctx_.FailAt(check.field, message);
     }

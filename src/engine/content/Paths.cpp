@@ -4,9 +4,47 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <unordered_map>
 
 namespace engine::content {
+
+// One parent's children (or a file's top objects) grouped by name, in order, and each one's rank
+// among the siblings of its name.
+// The list's size and storage are kept so that a list that is not the one indexed (a new list at a
+// freed one's address) is noticed and indexed anew.
+struct SiblingIndex {
+  std::unordered_map<std::string, std::vector<SceneObject*>> byName;
+  std::unordered_map<const SceneObject*, size_t> rank;
+  size_t size = 0;
+  const void* data = nullptr;
+};
+
+struct ObjectPathIndex::Impl {
+  std::unordered_map<const void*, std::unique_ptr<SiblingIndex>> lists;
+};
+
 namespace {
+
+thread_local ObjectPathIndex::Impl* t_index = nullptr;
+
+template <class Range, class Get>
+const SiblingIndex* IndexOf(const void* key, const Range& candidates, Get get) {
+  if (!t_index || !key) return nullptr;
+  auto& slot = t_index->lists[key];
+  if (!slot || slot->size != candidates.size() || slot->data != candidates.data()) {
+    slot = std::make_unique<SiblingIndex>();
+    slot->size = candidates.size();
+    slot->data = candidates.data();
+    for (auto& c : candidates) {
+      SceneObject* o = get(c);
+      auto& same = slot->byName[o->name];
+      slot->rank.emplace(o, same.size());
+      same.push_back(o);
+    }
+  }
+  return slot.get();
+}
 
 // "Name[2]" -> ("Name", 2).
 bool SplitIndexed(const std::string& seg, std::string& name, size_t& index) {
@@ -26,7 +64,18 @@ bool SplitIndexed(const std::string& seg, std::string& name, size_t& index) {
 }
 
 template <class Range, class Get>
-SceneObject* MatchSegment(const Range& candidates, Get get, const std::string& seg) {
+SceneObject* MatchSegment(const void* key, const Range& candidates, Get get,
+                          const std::string& seg) {
+  if (const SiblingIndex* index = IndexOf(key, candidates, get)) {
+    auto exact = index->byName.find(seg);
+    if (exact != index->byName.end()) return exact->second.front();
+    std::string name;
+    size_t k = 0;
+    if (!SplitIndexed(seg, name, k)) return nullptr;
+    auto named = index->byName.find(name);
+    if (named == index->byName.end() || k >= named->second.size()) return nullptr;
+    return named->second[k];
+  }
   for (auto& c : candidates)
     if (get(c)->name == seg) return get(c);
   std::string name;
@@ -42,13 +91,16 @@ SceneObject* MatchSegment(const Range& candidates, Get get, const std::string& s
 }
 
 SceneObject* ChildByName(const SceneObject* parent, const std::string& seg) {
+  const auto& children = parent->transform().Children();
   return MatchSegment(
-      parent->transform().Children(), [](Transform* t) { return t->Owner(); }, seg);
+      &children, children, [](Transform* t) { return t->Owner(); }, seg);
 }
 
 SceneObject* TopByName(const TopObjects& tops, const std::string& seg) {
+  // Not indexed: a file has few top objects, and a list of them may be a short-lived local whose
+  // address a later one reuses.
   return MatchSegment(
-      tops, [](SceneObject* o) { return o; }, seg);
+      nullptr, tops, [](SceneObject* o) { return o; }, seg);
 }
 
 SceneObject* ParentOf(const SceneObject* o) {
@@ -63,17 +115,24 @@ bool IsTop(const SceneObject* o, const TopObjects& tops) {
 
 // The segment that names `o` among `siblings` ("Name" or "Name[k]").
 template <class Range, class Get>
-bool SegmentFor(const SceneObject* o, const Range& siblings, Get get, std::string& out) {
+bool SegmentFor(const SceneObject* o, const void* key, const Range& siblings, Get get,
+                std::string& out) {
   if (o->name.find('/') != std::string::npos) return false;
   size_t k = 0;
   bool found = false;
-  for (auto& s : siblings) {
-    SceneObject* x = get(s);
-    if (x == o) {
-      found = true;
-      break;
+  if (const SiblingIndex* index = IndexOf(key, siblings, get)) {
+    auto it = index->rank.find(o);
+    found = it != index->rank.end();
+    if (found) k = it->second;
+  } else {
+    for (auto& s : siblings) {
+      SceneObject* x = get(s);
+      if (x == o) {
+        found = true;
+        break;
+      }
+      if (x->name == o->name) ++k;
     }
-    if (x->name == o->name) ++k;
   }
   if (!found) return false;
   bool plain = k == 0 && !o->name.empty() && o->name != "." && o->name != "..";
@@ -82,6 +141,16 @@ bool SegmentFor(const SceneObject* o, const Range& siblings, Get get, std::strin
 }
 
 }  // namespace
+
+ObjectPathIndex::ObjectPathIndex() {
+  if (!t_index) t_index = impl_ = new Impl();
+}
+
+ObjectPathIndex::~ObjectPathIndex() {
+  if (!impl_) return;
+  t_index = nullptr;
+  delete impl_;
+}
 
 bool IsFileRef(const std::string& s) {
   return s.size() >= 5 && s.compare(s.size() - 5, 5, ".json") == 0;
@@ -248,7 +317,7 @@ bool MakeObjectPath(const SceneObject* from, const SceneObject* to, const TopObj
   if (common == 0) {
     std::string seg;
     if (!SegmentFor(
-            toChain[0], tops, [](SceneObject* o) { return o; }, seg))
+            toChain[0], nullptr, tops, [](SceneObject* o) { return o; }, seg))
       return false;
     path = "/" + seg;
     firstDown = 1;
@@ -258,9 +327,9 @@ bool MakeObjectPath(const SceneObject* from, const SceneObject* to, const TopObj
   }
   for (size_t i = firstDown; i < toChain.size(); ++i) {
     std::string seg;
+    const auto& siblings = ParentOf(toChain[i])->transform().Children();
     if (!SegmentFor(
-            toChain[i], ParentOf(toChain[i])->transform().Children(),
-            [](Transform* t) { return t->Owner(); }, seg))
+            toChain[i], &siblings, siblings, [](Transform* t) { return t->Owner(); }, seg))
       return false;
     if (!path.empty() && path != "/") path += '/';
     path += seg;

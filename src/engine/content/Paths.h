@@ -27,6 +27,23 @@ bool ResolveUnderRoot(const std::string& root, const std::string& file, std::str
 bool ContentRelativeName(const std::string& root, const std::string& path, std::string& out,
                          std::string& error);
 
+// While one of these lives on a thread, object paths there are looked up through an index of each
+// parent's children, built on first use: naming or resolving every piece of a board of n pieces
+// (siblings that share a name, "Item[k]") then costs O(n) instead of O(n^2). The objects' names
+// and parents must not change while it lives; the writer holds one for a write, the loader for
+// the resolution of a file's references. Nested ones share the outermost.
+class ObjectPathIndex {
+ public:
+  ObjectPathIndex();
+  ~ObjectPathIndex();
+  ObjectPathIndex(const ObjectPathIndex&) = delete;
+  ObjectPathIndex& operator=(const ObjectPathIndex&) = delete;
+  struct Impl;
+
+ private:
+  Impl* impl_ = nullptr;  // null when an outer index serves
+};
+
 // Resolves an object path from `base` (relative) or from the file's top objects ("/...").
 SceneObject* ResolveObjectPath(const std::string& path, SceneObject* base, const TopObjects& tops,
                                std::string& error);

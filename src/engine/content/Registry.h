@@ -75,6 +75,9 @@ struct TypeInfo {
   struct Check {
     std::string field;
     std::function<std::string(const void* owner)> fn;
+    // Run once the whole file is read and its references resolved (a check that looks through a
+    // list of objects the file names); reported at the same field.
+    bool afterRefs = false;
   };
   std::vector<Check> checks;
 
@@ -158,6 +161,13 @@ class FieldsBuilder {
     info_->checks.push_back({field, [fn](const void* owner) {
                                return std::string(fn(*static_cast<const T*>(owner)));
                              }});
+    return static_cast<Self&>(*this);
+  }
+  // The same, run after the file's references are resolved, so fn may follow them.
+  template <class Fn>
+  Self& CheckResolved(const char* field, Fn fn) {
+    Check(field, std::move(fn));
+    info_->checks.back().afterRefs = true;
     return static_cast<Self&>(*this);
   }
   TypeInfo& Info() { return *info_; }

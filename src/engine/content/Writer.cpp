@@ -311,6 +311,7 @@ std::string DumpContent(const Json& doc) {
 bool TemplateToJson(const SceneObject& root, Json& out, std::string& error, Content& content,
                     const std::string* asFile) {
   TopObjects tops{const_cast<SceneObject*>(&root)};
+  ObjectPathIndex paths;  // the tree stays as it is while it is written
   TreeWriter w(content, tops, asFile);
   Json r;
   if (!w.Object(root, r)) {
@@ -324,6 +325,7 @@ bool TemplateToJson(const SceneObject& root, Json& out, std::string& error, Cont
 
 bool ObjectsToJson(const std::vector<SceneObject*>& tops, Json& out, std::string& error,
                    Content& content) {
+  ObjectPathIndex paths;  // the tree stays as it is while it is written
   TreeWriter w(content, tops, nullptr);
   Json list = Json::Array();
   for (SceneObject* o : tops) {

@@ -7,6 +7,7 @@
 #include "game/board/LevelBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -185,6 +186,16 @@ void LevelBuilder::Grid() {
   }
   const float W = width;
   const float H = height;
+  // A hand-edited size must not lay out pieces for ever: past 2^24 a float step of 1 stops moving.
+  constexpr double kMaxPieces = 1000000.0;
+  if (!std::isfinite(W) || !std::isfinite(H) || W < 0.0f || H < 0.0f ||
+      (static_cast<double>(W) / sx + 1.0) * (static_cast<double>(H) + 1.0) > kMaxPieces) {
+    engine::LogError(
+        "LevelBuilder.Grid: width %g and height %g do not make a board (at most %g "
+        "pieces)",
+        static_cast<double>(W), static_cast<double>(H), kMaxPieces);
+    return;
+  }
 
   // 1. The old board goes.
   for (SceneObject* o : items)

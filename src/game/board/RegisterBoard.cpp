@@ -14,6 +14,38 @@
 #include "game/board/MaterialConfig.h"
 #include "game/board/Polish.h"
 
+namespace {
+
+// A level a player could not play is a content error. A builder with neither pieces nor colours is
+// a blank for the authoring tools to lay out (the level skeleton) and passes.
+std::string PaletteProblem(const LevelBuilder& b) {
+  if (b.levelMaterials.empty() && !b.items.empty())
+    return "the board has " + std::to_string(b.items.size()) +
+           " pieces but levelMaterials names no colour";
+  for (size_t k = 0; k < b.levelMaterials.size(); ++k)
+    if (!b.levelMaterials[k]) return "levelMaterials[" + std::to_string(k) + "] names no colour";
+  return "";
+}
+
+std::string PiecesProblem(const LevelBuilder& b) {
+  if (b.items.empty() && !b.levelMaterials.empty())
+    return "the level has colours but items lists no pieces";
+  const int colours = static_cast<int>(b.levelMaterials.size());
+  for (size_t i = 0; i < b.items.size(); ++i) {
+    const engine::SceneObject* o = b.items[i];
+    const std::string at = "items[" + std::to_string(i) + "]";
+    if (!o) return at + " names no piece";
+    const Item* piece = o->GetComponent<Item>();
+    if (piece && colours > 0 && (piece->MaterialIndex < 0 || piece->MaterialIndex >= colours))
+      return at + " (\"" + o->name + "\") has colour index " +
+             std::to_string(piece->MaterialIndex) + ", but levelMaterials holds " +
+             std::to_string(colours) + (colours == 1 ? " colour" : " colours");
+  }
+  return "";
+}
+
+}  // namespace
+
 void RegisterBoard(engine::content::Registry& r) {
   r.Asset<MaterialConfig>("MaterialConfig")
       .Field("PrimaryMaterial", &MaterialConfig::PrimaryMaterial)
@@ -70,6 +102,8 @@ void RegisterBoard(engine::content::Registry& r) {
              [](const LevelBuilder& b) {
                return b.recommendedMoves < 1 ? "recommendedMoves must be at least 1" : "";
              })
+      .CheckResolved("levelMaterials", PaletteProblem)
+      .CheckResolved("items", PiecesProblem)
       .Op("Grid", &LevelBuilder::Grid)
       .Op("Save", &LevelBuilder::Save);
 

@@ -1,5 +1,6 @@
-// Symbolic links under the content folder: a link that stays inside loads like the file it names;
-// one that leads out (a linked file or a linked folder) is refused with the file's name.
+// File and object paths: symbolic links under the content folder (a link that stays inside loads
+// like the file it names; one that leads out is refused with the file's name), command-line names,
+// and object paths through the sibling index giving what a plain scan gives.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -76,6 +77,38 @@ TEST(ContentNames, AbsolutePathsCountOnlyInsideTheFolder) {
     EXPECT_FALSE(ContentRelativeName(root.string(), bad, out, error));
   }
   fs::remove_all(root);
+}
+
+TEST(ObjectPaths, TheSiblingIndexNamesAndFindsWhatAScanDoes) {
+  Engine engine;
+  Scene scene("paths");
+  SceneObject* top = scene.Create("Top");
+  std::vector<SceneObject*> kids;
+  for (const char* name : {"A", "A", "A[1]", "B", "A", "", ".."})
+    kids.push_back(scene.Create(name, &top->transform()));
+  const TopObjects tops = {top};
+  auto all = [&] {
+    std::vector<std::string> out;
+    for (SceneObject* from : {top, kids[3]})
+      for (SceneObject* k : kids) {
+        std::string path;
+        out.push_back(MakeObjectPath(from, k, tops, path) ? path : "(none)");
+      }
+    for (const char* path : {"/Top/A[2]", "/Top/A[1]", "/Top/A[3]", "../A[0]", "/Top/[0]"}) {
+      std::string err;
+      SceneObject* o = ResolveObjectPath(path, kids[3], tops, err);
+      out.push_back(o ? o->Path() + "#" + std::to_string(o->Id()) : "(none)");
+    }
+    return out;
+  };
+  const std::vector<std::string> scanned = all();
+  std::vector<std::string> indexed;
+  {
+    ObjectPathIndex index;
+    indexed = all();
+  }
+  EXPECT_EQ(indexed, scanned);
+  EXPECT_EQ(scanned[4], "A[2]");
 }
 
 }  // namespace
