@@ -56,10 +56,12 @@ TEST_F(PlayableTest, UnplayableLevelsAreContentErrors) {
 }
 
 TEST_F(PlayableTest, APlayableLevelAndABlankForTheAuthoringToolsLoad) {
-  for (const std::string& text :
-       {Level(R"("items": ["Piece"], "levelMaterials": ["materials/red.json", "materials/blue.json"])",
-              1),
-        Level(R"("items": [], "levelMaterials": [])")}) {
+  for (
+      const std::string& text :
+      {Level(
+           R"("items": ["Piece"], "levelMaterials": ["materials/red.json", "materials/blue.json"])",
+           1),
+       Level(R"("items": [], "levelMaterials": [])")}) {
     std::string error;
     EXPECT_NE(content.LoadTemplateText(text, "levels/good.json", scene, error), nullptr) << error;
   }
