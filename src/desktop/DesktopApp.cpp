@@ -130,6 +130,8 @@ int RunDesktop(const session::Options& optsIn) {
   bool windowPlay = !screenshot && !stats;
   ho.fixedStep = screenshot || windowPlay ? 1.0f / static_cast<float>(o.fps) : 0.0f;
   ho.finishStages = stats;
+  // The game is laid out for a phone held upright; a wider window keeps that layout.
+  ho.maxAspect = 9.0f / 16.0f;
   ho.contentDir = o.content;
   DesktopHost host;
   if (!host.Open(ho, err)) {
@@ -154,8 +156,8 @@ int RunDesktop(const session::Options& optsIn) {
     game->SetFrame([&host] { return host.Frame(); }, ho.fixedStep > 0.0f ? o.fps : 0);
   }
   // Boot lays out for a phone-sized screen; the window's drawable is the real one.
-  engine::Screen::width = host.Width();
-  engine::Screen::height = host.Height();
+  engine::Screen::width = host.GameWidth();
+  engine::Screen::height = host.GameHeight();
 
   SdlAudio* audio = nullptr;
   SdlHaptics* haptics = nullptr;

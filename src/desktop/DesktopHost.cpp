@@ -130,8 +130,41 @@ bool DesktopHost::Open(const HostOptions& options, std::string& error) {
   return true;
 }
 
+// The frame was drawn at the left of the drawable; a wide window moves it to the middle and
+// fills the sides. Two blits through a copy, since a framebuffer cannot blit onto itself.
+void DesktopHost::PlaceGameColumn() {
+  if (viewX_ <= 0 && viewW_ >= drawableW_) return;
+  if (!columnFbo_ || columnW_ != viewW_ || columnH_ != drawableH_) {
+    if (!columnFbo_) glGenFramebuffers(1, &columnFbo_);
+    if (!columnColour_) glGenRenderbuffers(1, &columnColour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, columnColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, viewW_, drawableH_);
+    glBindFramebuffer(GL_FRAMEBUFFER, columnFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, columnColour_);
+    columnW_ = viewW_;
+    columnH_ = drawableH_;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, columnFbo_);
+  glBlitFramebuffer(0, 0, viewW_, drawableH_, 0, 0, viewW_, drawableH_, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, drawableW_, drawableH_);
+  glClearColor(0.23f, 0.18f, 0.22f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, columnFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, viewW_, drawableH_, viewX_, 0, viewX_ + viewW_, drawableH_,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void DesktopHost::Close() {
   if (gl_) {
+    if (columnFbo_) glDeleteFramebuffers(1, &columnFbo_);
+    if (columnColour_) glDeleteRenderbuffers(1, &columnColour_);
+    columnFbo_ = columnColour_ = 0;
     painter_.Shutdown();
     renderer_.Shutdown();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_));
@@ -151,7 +184,13 @@ void DesktopHost::UpdateSizes() {
     drawableW_ = windowW_;
     drawableH_ = windowH_;
   }
-  engine::Screen::width = drawableW_;
+  viewW_ = drawableW_;
+  if (opts_.maxAspect > 0.0f) {
+    const int widest = static_cast<int>(static_cast<float>(drawableH_) * opts_.maxAspect + 0.5f);
+    viewW_ = std::clamp(widest, 1, drawableW_);
+  }
+  viewX_ = (drawableW_ - viewW_) / 2;
+  engine::Screen::width = viewW_;
   engine::Screen::height = drawableH_;
 }
 
@@ -162,7 +201,7 @@ glm::vec2 DesktopHost::WindowToScreen(float x, float y) const {
   // Window points -> drawable pixels (high-DPI), origin moved to the bottom left.
   float sx = windowW_ > 0 ? static_cast<float>(drawableW_) / static_cast<float>(windowW_) : 1.0f;
   float sy = windowH_ > 0 ? static_cast<float>(drawableH_) / static_cast<float>(windowH_) : 1.0f;
-  return {x * sx, static_cast<float>(drawableH_) - y * sy};
+  return {x * sx - static_cast<float>(viewX_), static_cast<float>(drawableH_) - y * sy};
 }
 
 void DesktopHost::FeedPointer(PointerKind kind, glm::vec2 screen) {
@@ -215,7 +254,7 @@ void DesktopHost::PollEvents() {
       case SDL_FINGERUP: {
         if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
         // The first finger down is the pointer until it lifts; others are ignored.
-        glm::vec2 p(e.tfinger.x * static_cast<float>(drawableW_),
+        glm::vec2 p(e.tfinger.x * static_cast<float>(drawableW_) - static_cast<float>(viewX_),
                     (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
         if (e.type == SDL_FINGERDOWN && !fingerDown_) {
           fingerDown_ = true;
@@ -264,7 +303,7 @@ bool DesktopHost::Frame() {
   }
   auto t1 = Clock::now();
 
-  int w = drawableW_, h = drawableH_;
+  int w = viewW_, h = drawableH_;
   if (opts_.empty) {
     Renderer3D::Clear({0.1f, 0.1f, 0.12f, 1.0f}, w, h);
   } else {
@@ -290,6 +329,7 @@ bool DesktopHost::Frame() {
     if (live) DrawContentError(engine::Engine::Get().Scenes().LastError());
     if (overlayVisible_ && overlay_) overlay_();
     painter_.EndFrame();
+    PlaceGameColumn();
     if (opts_.finishStages) glFinish();
   }
   auto t3 = Clock::now();
@@ -299,6 +339,7 @@ bool DesktopHost::Frame() {
 
   if (captureNext_) {
     captureNext_ = false;
+    w = drawableW_;
     std::vector<std::uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);

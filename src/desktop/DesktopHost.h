@@ -39,7 +39,10 @@ struct HostOptions {
   float fixedStep = 0.0f;     // > 0: each frame advances game time by this instead of real time
   bool empty = false;         // clear and swap only: the baseline of the frame figures
   bool finishStages = false;  // wait for the GPU after each stage, so frame figures split fairly
-  std::string fontPath;       // empty: DejaVu Sans from the system or the content folder
+  // > 0: the game keeps at most this width / height; a wider window (a landscape one) shows the
+  // game in a centred column of that shape with bars beside it, so the phone layout holds.
+  float maxAspect = 0.0f;
+  std::string fontPath;  // empty: DejaVu Sans from the system or the content folder
   std::string contentDir;
 };
 
@@ -98,6 +101,9 @@ class DesktopHost {
 
   int Width() const { return drawableW_; }  // drawable pixels
   int Height() const { return drawableH_; }
+  // The part of the drawable the game draws in (all of it unless maxAspect bars the sides).
+  int GameWidth() const { return viewW_; }
+  int GameHeight() const { return drawableH_; }
   const FrameTimes& LastTimes() const { return times_; }
   const FrameData& LastFrame() const { return frame_; }
   int LastDrawCalls() const { return renderer_.LastDrawCalls(); }
@@ -122,6 +128,7 @@ class DesktopHost {
   void FeedPointer(PointerKind kind, glm::vec2 screen);
   void UpdateSizes();
   glm::vec2 WindowToScreen(float x, float y) const;
+  void PlaceGameColumn();
 
   HostOptions opts_;
   SDL_Window* window_ = nullptr;
@@ -129,6 +136,9 @@ class DesktopHost {
   bool vsyncActive_ = false;
   bool quit_ = false;
   int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
+  int viewX_ = 0, viewW_ = 0;                  // the game's column within the drawable
+  unsigned columnFbo_ = 0, columnColour_ = 0;  // the column's copy while the bars are drawn
+  int columnW_ = 0, columnH_ = 0;
   bool fingerDown_ = false;
   std::int64_t finger_ = 0;
   RenderList renderList_;

@@ -202,6 +202,41 @@ TEST(DesktopProgram, ScreenshotPlaysItsScriptWithDrawnFrames) {
   fs::remove_all(dir);
 }
 
+// A landscape window keeps the phone layout: the game plays in a centred 9:16 column with bars
+// beside it, and a script's tap still lands on its piece.
+TEST(DesktopProgram, ALandscapeWindowPlaysInACentredPortraitColumn) {
+  fs::path dir = TempDir("landscape");
+  GameLayout l = LayOutGame(dir);
+  ASSERT_FALSE(l.palette.empty());
+  {
+    std::ofstream p(dir / "paint.jsonl");
+    p << "{\"until\": \"scene_loaded\", \"timeout\": 30}\n{\"frames\": 5}\n{\"pick\": " << l.to
+      << "}\n{\"tap\": 6}\n";
+  }
+  ShellRun run = Shell(Offscreen() + kProgram + GameArgs(dir) + " --size 960x540 --screenshot " +
+                       (dir / "wide.png").string() + " --frames 120 --script " +
+                       (dir / "paint.jsonl").string());
+  ASSERT_EQ(run.code, 0) << run.out;
+  Pixels p;
+  ASSERT_TRUE(tintbox::desktop::ReadPng((dir / "wide.png").string(), p));
+  ASSERT_EQ(p.width, 960);
+  ASSERT_EQ(p.height, 540);
+  const int column = 304, left = (960 - column) / 2;
+  auto at = [&](int x, int y) {
+    auto px = p.At(x, y);
+    return engine::Color{px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1.0f};
+  };
+  // The bars are one colour, top to bottom, and the column is the game's.
+  EXPECT_EQ(at(5, 5), at(5, 534));
+  EXPECT_EQ(at(5, 5), at(954, 270));
+  EXPECT_NE(at(480, 5), at(5, 5));
+  // The piece stands where the phone layout puts it, scaled into the column.
+  const float k = 540.0f / 960.0f;
+  glm::vec2 piece{static_cast<float>(left) + l.piece.x * k, l.piece.y * k};
+  EXPECT_EQ(NearestColour(p, piece, l.palette), l.to);
+  fs::remove_all(dir);
+}
+
 // A real X server, a real window and a real mouse: xdotool clicks a palette button and then a
 // piece of the game; the program's own last frame (written when SIGTERM closes it) shows the piece
 // repainted.
