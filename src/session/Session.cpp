@@ -66,9 +66,10 @@ bool Session::Boot(std::string& error) {
   engine::Screen::height = 1920;
 
   auto& store = engine::SaveStore::Get();
-  if (!(opts_.save.empty() ? store.Open() : store.Open(opts_.save))) {
-    // The store keeps working in memory; the run goes on without persistence.
-    engine::LogError("save store could not be opened; progress of this run is not kept");
+  // On any other failure the store has said why once and keeps working in memory (Notice()).
+  if (!(opts_.save.empty() ? store.Open() : store.Open(opts_.save)) && store.Refused()) {
+    error = store.Notice();
+    return false;
   }
   InstallRecordingServices(opts_);
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -229,6 +231,15 @@ TEST_F(StoreTest, DamagedFilesAreSetAsideAndPlayStartsFromDefaults) {
       {"header-then-junk",
        [&] { writeBytes(std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a')); }},
       {"damaged-table", damagedTable},
+      // In rollback mode the open would switch the file to WAL, changing its header, if the check
+      // did not come first.
+      {"damaged-table-rollback-journal",
+       [&] {
+         damagedTable();
+         std::fstream f(path_, std::ios::binary | std::ios::in | std::ios::out);
+         f.seekp(18);
+         f << std::string("\x01\x01", 2);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,6 +351,284 @@ TEST_F(StoreTest, KilledMidStreamLeavesWholeFramesOnly) {
     EXPECT_GE(first, reported);
     for (int k = 1; k < kKeys; ++k)
       ASSERT_EQ(s.GetInt("key" + std::to_string(k), -1), first) << "key" << k;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Faults at open: only a file shown to be damaged moves; anything else is left as it was found.
+
+namespace {
+
+// An SQLite VFS over the default one that fails chosen operations while armed: the store opens
+// through it unchanged, so these tests drive the real open path with a full disk or a failing card.
+class FaultVfs {
+ public:
+  int failWrites = 0;  // result code for every write and truncate, 0 = pass
+  int failShm = 0;     // result code for mapping the shared-memory file, 0 = pass
+
+  FaultVfs() {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "tintbox-fault";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.pNext = nullptr;
+    vfs_.pAppData = this;
+    vfs_.xOpen = &FaultVfs::Open;
+    vfs_.xDelete = [](sqlite3_vfs* v, const char* name, int sync) {
+      return Self(v)->real_->xDelete(Self(v)->real_, name, sync);
+    };
+    vfs_.xAccess = [](sqlite3_vfs* v, const char* name, int flags, int* out) {
+      return Self(v)->real_->xAccess(Self(v)->real_, name, flags, out);
+    };
+    vfs_.xFullPathname = [](sqlite3_vfs* v, const char* name, int n, char* out) {
+      return Self(v)->real_->xFullPathname(Self(v)->real_, name, n, out);
+    };
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FaultVfs() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(real_, 1);
+  }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    FaultVfs* owner;
+    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+  };
+  static FaultVfs* Self(sqlite3_vfs* v) { return static_cast<FaultVfs*>(v->pAppData); }
+  static File* F(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+
+  static int Open(sqlite3_vfs* v, const char* name, sqlite3_file* file, int flags, int* out) {
+    File* f = F(file);
+    f->owner = Self(v);
+    f->base.pMethods = nullptr;
+    int rc = f->owner->real_->xOpen(f->owner->real_, name, f->real(), flags, out);
+    if (f->real()->pMethods) {
+      f->owner->methods_ = *f->real()->pMethods;
+      f->owner->methods_.xClose = [](sqlite3_file* x) {
+        return F(x)->real()->pMethods->xClose(F(x)->real());
+      };
+      f->owner->methods_.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 at) {
+        return F(x)->real()->pMethods->xRead(F(x)->real(), b, n, at);
+      };
+      f->owner->methods_.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 at) {
+        if (int code = F(x)->owner->failWrites) return code;
+        return F(x)->real()->pMethods->xWrite(F(x)->real(), b, n, at);
+      };
+      f->owner->methods_.xTruncate = [](sqlite3_file* x, sqlite3_int64 size) {
+        if (int code = F(x)->owner->failWrites) return code;
+        return F(x)->real()->pMethods->xTruncate(F(x)->real(), size);
+      };
+      f->owner->methods_.xSync = [](sqlite3_file* x, int flags) {
+        return F(x)->real()->pMethods->xSync(F(x)->real(), flags);
+      };
+      f->owner->methods_.xFileSize = [](sqlite3_file* x, sqlite3_int64* size) {
+        return F(x)->real()->pMethods->xFileSize(F(x)->real(), size);
+      };
+      f->owner->methods_.xLock = [](sqlite3_file* x, int l) {
+        return F(x)->real()->pMethods->xLock(F(x)->real(), l);
+      };
+      f->owner->methods_.xUnlock = [](sqlite3_file* x, int l) {
+        return F(x)->real()->pMethods->xUnlock(F(x)->real(), l);
+      };
+      f->owner->methods_.xCheckReservedLock = [](sqlite3_file* x, int* out) {
+        return F(x)->real()->pMethods->xCheckReservedLock(F(x)->real(), out);
+      };
+      f->owner->methods_.xFileControl = [](sqlite3_file* x, int op, void* arg) {
+        return F(x)->real()->pMethods->xFileControl(F(x)->real(), op, arg);
+      };
+      f->owner->methods_.xSectorSize = [](sqlite3_file* x) {
+        return F(x)->real()->pMethods->xSectorSize(F(x)->real());
+      };
+      f->owner->methods_.xDeviceCharacteristics = [](sqlite3_file* x) {
+        return F(x)->real()->pMethods->xDeviceCharacteristics(F(x)->real());
+      };
+      f->owner->methods_.xShmMap = [](sqlite3_file* x, int pg, int sz, int ext,
+                                      void volatile** out) {
+        if (int code = F(x)->owner->failShm) return code;
+        return F(x)->real()->pMethods->xShmMap(F(x)->real(), pg, sz, ext, out);
+      };
+      f->owner->methods_.xShmLock = [](sqlite3_file* x, int at, int n, int flags) {
+        return F(x)->real()->pMethods->xShmLock(F(x)->real(), at, n, flags);
+      };
+      f->owner->methods_.xShmBarrier = [](sqlite3_file* x) {
+        F(x)->real()->pMethods->xShmBarrier(F(x)->real());
+      };
+      f->owner->methods_.xShmUnmap = [](sqlite3_file* x, int del) {
+        return F(x)->real()->pMethods->xShmUnmap(F(x)->real(), del);
+      };
+      f->owner->methods_.xFetch = [](sqlite3_file* x, sqlite3_int64 at, int n, void** out) {
+        return F(x)->real()->pMethods->xFetch(F(x)->real(), at, n, out);
+      };
+      f->owner->methods_.xUnfetch = [](sqlite3_file* x, sqlite3_int64 at, void* p) {
+        return F(x)->real()->pMethods->xUnfetch(F(x)->real(), at, p);
+      };
+      f->base.pMethods = &f->owner->methods_;
+    }
+    return rc;
+  }
+
+  sqlite3_vfs* real_;
+  sqlite3_vfs vfs_;
+  sqlite3_io_methods methods_{};
+};
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs SQL straight on a database file, outside the store.
+void RawSql(const std::string& path, const char* sql, bool keepWal = false) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  if (keepWal) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+TEST_F(StoreTest, ATransientErrorAtOpenLeavesAGoodFileAloneAndPlaysOnInMemory) {
+  struct Case {
+    const char* what;
+    bool rollbackJournal;  // the file is in rollback mode, so opening switches it to WAL
+    int failWrites, failShm;
+    bool valuesRead;  // the values could be read before the failure
+  };
+  const Case cases[] = {
+      {"the disk is full when the WAL switch writes", true, SQLITE_FULL, 0, true},
+      {"an I/O error when the WAL switch writes", true, SQLITE_IOERR_WRITE, 0, true},
+      {"the shared-memory file cannot be made", false, 0, SQLITE_IOERR_SHMOPEN, false},
+      {"the shared-memory file cannot grow", false, 0, SQLITE_IOERR_SHMSIZE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix, ec);
+    {
+      SaveStore s;
+      ASSERT_TRUE(s.Open(path_));
+      s.SetInt("Level", 7);
+    }
+    if (c.rollbackJournal) RawSql(path_, "PRAGMA journal_mode=DELETE");
+    std::string before = FileBytes(path_);
+    log_.clear();
+    {
+      FaultVfs faults;
+      faults.failWrites = c.failWrites;
+      faults.failShm = c.failShm;
+      SaveStore s;
+      EXPECT_FALSE(s.Open(path_));
+      EXPECT_FALSE(s.IsOpen());
+      EXPECT_FALSE(s.Refused());
+      EXPECT_FALSE(s.Notice().empty());
+      EXPECT_EQ(log_.size(), 1u);  // said once
+      if (c.valuesRead) {
+        EXPECT_EQ(s.GetInt("Level", 1), 7);
+      }
+      s.SetInt("Level", 8);  // plays on in memory
+      EXPECT_EQ(s.GetInt("Level", 1), 8);
+    }
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(FileBytes(path_), before);
+    // The next launch, disk fine again, finds the progress where it was.
+    SaveStore s;
+    ASSERT_TRUE(s.Open(path_));
+    EXPECT_EQ(s.GetInt("Level", 1), 7);
+    EXPECT_TRUE(s.Notice().empty());
+  }
+}
+
+TEST_F(StoreTest, APathThatIsNotARegularFileIsRefusedAndLeftAlone) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path, const std::string& dir);
+    bool (*still)(const fs::path&);
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& p, const std::string&) { fs::create_directory(p); },
+       [](const fs::path& p) { return fs::is_directory(fs::symlink_status(p)); }},
+      {"a named pipe",
+       [](const std::string& p, const std::string&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+      {"a link to a folder",
+       [](const std::string& p, const std::string& dir) {
+         fs::create_directory(dir + "/elsewhere");
+         fs::create_directory_symlink(dir + "/elsewhere", p);
+       },
+       [](const fs::path& p) { return fs::is_symlink(fs::symlink_status(p)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    fs::remove_all(dir_ + "/elsewhere", ec);
+    c.make(path_, dir_);
+    log_.clear();
+    SaveStore s;
+    EXPECT_FALSE(s.Open(path_));
+    EXPECT_TRUE(s.Refused());
+    EXPECT_NE(s.Notice().find("not a save file"), std::string::npos) << s.Notice();
+    EXPECT_TRUE(log_.empty());  // the host reports it, as its start-up error
+    EXPECT_TRUE(c.still(path_));
+    EXPECT_TRUE(AsideFiles().empty());
+    // The run still works in memory.
+    s.SetInt("Level", 2);
+    EXPECT_EQ(s.GetInt("Level", 1), 2);
+  }
+}
+
+TEST_F(StoreTest, ADatabaseThatIsNotTheGamesIsSetAsideWithItsWal) {
+  struct Case {
+    const char* what;
+    bool foreignWal;  // a good save with another database's WAL beside it
+  };
+  for (const Case& c : {Case{"another program's database", false},
+                        Case{"a good save with another database's WAL", true}}) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    for (auto& f : fs::directory_iterator(dir_)) fs::remove_all(f.path(), ec);
+    const std::string other = dir_ + "/other.db";
+    RawSql(other,
+           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE notes(t TEXT);"
+           "INSERT INTO notes VALUES('keep me')",
+           c.foreignWal);
+    if (c.foreignWal) {
+      {
+        SaveStore s;
+        ASSERT_TRUE(s.Open(path_));
+        s.SetInt("Level", 7);
+      }
+      ASSERT_TRUE(fs::exists(other + "-wal"));
+      fs::copy_file(other + "-wal", path_ + "-wal");
+    } else {
+      fs::copy_file(other, path_);
+    }
+    std::string before = FileBytes(path_);
+    std::string walBefore = c.foreignWal ? FileBytes(path_ + "-wal") : "";
+    log_.clear();
+
+    SaveStore s;
+    ASSERT_TRUE(s.Open(path_));
+    EXPECT_TRUE(s.Keys().empty());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("another program"), std::string::npos) << log_[0];
+    std::vector<fs::path> aside = AsideFiles();
+    std::sort(aside.begin(), aside.end());
+    ASSERT_EQ(aside.size(), c.foreignWal ? 2u : 1u);
+    EXPECT_EQ(FileBytes(aside[0].string()), before);
+    if (c.foreignWal) {
+      EXPECT_EQ(aside[1].string(), aside[0].string() + "-wal");
+      EXPECT_EQ(FileBytes(aside[1].string()), walBefore);
+    }
+    s.SetInt("Level", 3);
+    s.Close();
+    ASSERT_TRUE(s.Open(path_));
+    EXPECT_EQ(s.GetInt("Level", 1), 3);
   }
 }
 

@@ -63,11 +63,6 @@ std::string OneLine(std::string report) {
   return "integrity check failed: " + report;
 }
 
-bool IsLockError(int code) {
-  code &= 0xff;
-  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
-}
-
 }  // namespace
 
 SaveStore::SaveStore() = default;
@@ -185,50 +180,135 @@ bool SaveStore::Exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool SaveStore::OpenFile(const std::string& path, std::string& error) {
+namespace {
+
+// What an SQLite failure says about the file. Only a file shown to be damaged is ever set aside;
+// anything that may pass (a full disk, an I/O error, a lock) leaves it as it is.
+SaveStore::Fault Classify(int code) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return SaveStore::Fault::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return SaveStore::Fault::Busy;
+    case SQLITE_READONLY:
+      return SaveStore::Fault::ReadOnly;
+    default:
+      return SaveStore::Fault::Io;
+  }
+}
+
+// The first bytes of every SQLite database. Checked before SQLite opens the file, so a file that
+// is not a database is set aside exactly as it was found.
+bool HasDatabaseHeader(const std::string& path, std::uintmax_t size) {
+  if (size == 0) return true;  // an empty file is an empty database
+  static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                  'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return true;  // unreadable now: let SQLite tell what it is
+  char head[16];
+  size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
+}  // namespace
+
+SaveStore::Fault SaveStore::OpenFile(const std::string& path, std::string& error) {
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    return false;
+    return Classify(db_ ? sqlite3_extended_errcode(db_) : rc);
   }
   sqlite3_extended_result_codes(db_, 1);
+  auto failed = [&]() {
+    error = sqlite3_errmsg(db_);
+    return Classify(sqlite3_extended_errcode(db_));
+  };
+  // Until the file is shown to be a sound store of ours, closing it must not fold a WAL into it:
+  // a file set aside keeps the bytes it was found with.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  // The file is tiny, so a full structural check on open is cheap and catches damage that the
+  // header alone does not show.
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &q, nullptr) != SQLITE_OK) return failed();
+  rc = sqlite3_step(q);
+  if (rc != SQLITE_ROW) {
+    sqlite3_finalize(q);
+    return failed();
+  }
+  const unsigned char* text = sqlite3_column_text(q, 0);
+  bool sound = text && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
+  if (!sound) error = OneLine(text ? reinterpret_cast<const char*>(text) : "");
+  sqlite3_finalize(q);
+  if (!sound) return Fault::Damaged;
+
+  // A store that holds anything must hold the game's table: another program's database (or a WAL
+  // left beside the file by one) is not adopted and later overwritten.
+  int objects = 0, ours = 0;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT count(*), count(CASE WHEN type = 'table' AND name = "
+                         "'save_values' THEN 1 END) FROM sqlite_schema",
+                         -1, &q, nullptr) != SQLITE_OK)
+    return failed();
+  if (sqlite3_step(q) != SQLITE_ROW) {
+    sqlite3_finalize(q);
+    return failed();
+  }
+  objects = sqlite3_column_int(q, 0);
+  ours = sqlite3_column_int(q, 1);
+  sqlite3_finalize(q);
+  if (objects > 0 && ours == 0) {
+    error = "it holds another program's tables, not the game's";
+    return Fault::Foreign;
+  }
+  if (ours) {
+    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM save_values LIMIT 0", -1, &q,
+                           nullptr) != SQLITE_OK) {
+      error = "its save table has other columns than the game's";
+      return Fault::Foreign;
+    }
+    sqlite3_finalize(q);
+    // Read before anything is written: should a write fail below, this run plays on with them.
+    Fault f = Load(error);
+    if (f != Fault::None) return f;
+  }
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    error = "the file is read-only";
+    return Fault::ReadOnly;
+  }
+
   // Durability: WAL with synchronous=NORMAL. Every commit is still one atomic transaction, and a
   // committed frame survives the process being killed (the WAL is written before COMMIT returns);
   // only a power cut or OS crash can roll back the last few frames, and then always whole frames,
   // never leaving the file damaged. FULL would add an fsync of the WAL to every committing frame,
   // which on a phone's flash can stall the main thread for several milliseconds; losing the last
   // second of progress on a power cut is the better trade for a game.
-  if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")) {
-    error = sqlite3_errmsg(db_);
-    return false;
+  if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &q, nullptr) != SQLITE_OK)
+    return failed();
+  rc = sqlite3_step(q);
+  text = rc == SQLITE_ROW ? sqlite3_column_text(q, 0) : nullptr;
+  bool wal = text && std::strcmp(reinterpret_cast<const char*>(text), "wal") == 0;
+  sqlite3_finalize(q);
+  if (!wal) {
+    if (rc != SQLITE_ROW) return failed();
+    error = "the file could not be switched to write-ahead logging";
+    return Fault::Io;
   }
-  // The file is tiny, so a full structural check on open is cheap and catches damage that the
-  // header alone does not show.
-  bool ok = false;
-  sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-  if (rc == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(check, 0);
-    ok = text && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
-    if (!ok) error = OneLine(text ? reinterpret_cast<const char*>(text) : "");
-  } else {
-    error = sqlite3_errmsg(db_);
-  }
-  sqlite3_finalize(check);
-  if (!ok) return false;
-  if (!Exec(kSchema)) {
-    error = sqlite3_errmsg(db_);
-    return false;
-  }
-  return Load(error) && Prepare(error);
+  if (!Exec("PRAGMA synchronous=NORMAL") || !Exec(kSchema)) return failed();
+  if (!Prepare(error)) return Classify(sqlite3_extended_errcode(db_));
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return Fault::None;
 }
 
-bool SaveStore::Load(std::string& error) {
+SaveStore::Fault SaveStore::Load(std::string& error) {
   sqlite3_stmt* q = nullptr;
   if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM save_values", -1, &q, nullptr) !=
       SQLITE_OK) {
     error = sqlite3_errmsg(db_);
-    return false;
+    return Classify(sqlite3_extended_errcode(db_));
   }
   values_.clear();
   int rc;
@@ -251,10 +331,14 @@ bool SaveStore::Load(std::string& error) {
                                        static_cast<size_t>(sqlite3_column_bytes(q, 2))));
     }
   }
-  if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
+  Fault fault = Fault::None;
+  if (rc != SQLITE_DONE) {
+    error = sqlite3_errmsg(db_);
+    fault = Classify(sqlite3_extended_errcode(db_));
+  }
   sqlite3_finalize(q);
-  if (rc != SQLITE_DONE) values_.clear();
-  return rc == SQLITE_DONE;
+  if (fault != Fault::None) values_.clear();
+  return fault;
 }
 
 bool SaveStore::Prepare(std::string& error) {
@@ -277,79 +361,120 @@ void SaveStore::CloseFile() {
   db_ = nullptr;
 }
 
+void SaveStore::MemoryOnly(const std::string& line) {
+  notice_ = line;
+  LogError("save store: %s", line.c_str());
+}
+
 bool SaveStore::Open(const std::string& path) {
   Close();
   values_.clear();
   pending_.clear();
   deleteAll_ = false;
   commitFailureLogged_ = false;
+  notice_.clear();
+  refused_ = false;
+  const char* p = path.c_str();
 
+  // Only a regular file (or a link to one) is ever opened, and so ever set aside: a folder or a
+  // device named by mistake is refused before anything touches it.
   std::error_code ec;
+  fs::file_status link = fs::symlink_status(path, ec);
+  bool existed = fs::exists(link);
+  fs::file_status target = fs::is_symlink(link) ? fs::status(path, ec) : link;
+  if (existed && !fs::is_regular_file(target)) {
+    const char* what = fs::is_directory(target) ? "a folder"
+                       : !fs::exists(target)    ? "a link to nothing"
+                       : fs::is_block_file(target) || fs::is_character_file(target) ? "a device"
+                                                                                    : "not a file";
+    // Not logged here: the host stops with this line as its error.
+    refused_ = true;
+    notice_ = std::string(p) + " is " + what + ", not a save file; nothing was changed there";
+    return false;
+  }
+
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
   if (ec) {
-    LogError("save store: cannot create %s (%s); progress will not be kept", parent.c_str(),
-             ec.message().c_str());
+    MemoryOnly("cannot create " + parent.string() + " (" + ec.message() +
+               "); progress of this run will not be kept");
     return false;
   }
 
-  bool existed = fs::exists(path, ec);
   std::string error;
-  if (OpenFile(path, error)) {
+  Fault fault = Fault::None;
+  std::uintmax_t size = existed ? fs::file_size(path, ec) : 0;
+  if (existed && !ec && !HasDatabaseHeader(path, size)) {
+    fault = Fault::Damaged;
+    error = "not a database";
+  } else {
+    fault = OpenFile(path, error);
+  }
+  if (fault == Fault::None) {
     path_ = path;
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-      // Readable but not writable: keep what it holds, save nothing.
-      CloseFile();
-      path_.clear();
-      LogError("save store: %s is read-only; progress will not be kept", path.c_str());
-      return false;
-    }
     return true;
   }
-  bool locked = db_ && IsLockError(sqlite3_extended_errcode(db_));
   CloseFile();
+
+  switch (fault) {
+    case Fault::Busy:
+      values_.clear();
+      MemoryOnly(std::string(p) + " is in use by another process (" + error +
+                 "); progress of this run will not be kept");
+      return false;
+    case Fault::ReadOnly:
+      // Readable but not writable: keep what it holds, save nothing.
+      MemoryOnly(std::string(p) + " is read-only; progress of this run will not be kept");
+      return false;
+    case Fault::Io:
+      // Perhaps a full disk or a failing card at launch: the file may be perfectly good, so it is
+      // left exactly as it is and read again next launch. What could be read stays in play.
+      MemoryOnly(std::string(existed ? "cannot use " : "cannot create ") + p + " (" + error +
+                 "); playing without saving this run, the file is left as it is");
+      return false;
+    default:
+      break;
+  }
   values_.clear();
 
-  if (locked) {
-    // Another process holds the file: it is not damaged, so leave it alone.
-    LogError("save store: %s is in use by another process (%s); progress will not be kept",
-             path.c_str(), error.c_str());
+  // Shown to be damaged, or not the game's: move it (and its journal) aside so nothing is lost for
+  // good, and start over from the defaults. A link is not renamed (that would move the link, not
+  // what it names).
+  if (fs::is_symlink(link)) {
+    MemoryOnly(std::string(p) + " is unreadable (" + error +
+               ") and is a link, so it is left in place; progress of this run will not be kept");
     return false;
   }
-  if (!existed) {
-    LogError("save store: cannot create %s (%s); progress will not be kept", path.c_str(),
-             error.c_str());
-    return false;
-  }
-
-  // An unreadable or damaged file: move it (and its journal) aside so nothing is lost for good,
-  // and start over from the defaults.
   std::string aside = AsideName(path);
   fs::rename(path, aside, ec);
   if (ec) {
-    LogError(
-        "save store: %s is unreadable (%s) and cannot be moved aside (%s); progress will "
-        "not be kept",
-        path.c_str(), error.c_str(), ec.message().c_str());
+    MemoryOnly(std::string(p) + " is unreadable (" + error + ") and cannot be moved aside (" +
+               ec.message() + "); progress of this run will not be kept");
     return false;
   }
+  // The WAL goes with it, unless it is empty (opening a WAL-mode file makes one): then it holds
+  // nothing to keep.
   std::error_code ignored;
-  if (fs::exists(path + "-wal", ignored)) fs::rename(path + "-wal", aside + "-wal", ignored);
-  fs::remove(path + "-shm", ignored);
+  if (fs::is_regular_file(fs::symlink_status(path + "-wal", ignored))) {
+    if (fs::file_size(path + "-wal", ignored) == 0)
+      fs::remove(path + "-wal", ignored);
+    else
+      fs::rename(path + "-wal", aside + "-wal", ignored);
+  }
+  if (fs::is_regular_file(fs::symlink_status(path + "-shm", ignored)))
+    fs::remove(path + "-shm", ignored);
 
   std::string again;
-  if (!OpenFile(path, again)) {
+  if (OpenFile(path, again) != Fault::None) {
     CloseFile();
     values_.clear();
-    LogError(
-        "save store: %s was unreadable (%s), moved to %s, and a new one cannot be made "
-        "(%s); progress will not be kept",
-        path.c_str(), error.c_str(), aside.c_str(), again.c_str());
+    MemoryOnly(std::string(p) + " was unreadable (" + error + "), moved to " + aside +
+               ", and a new one cannot be made (" + again + "); progress will not be kept");
     return false;
   }
   path_ = path;
-  LogError("save store: %s was unreadable (%s); moved it to %s and started from defaults",
-           path.c_str(), error.c_str(), aside.c_str());
+  LogError("save store: %s was unreadable (%s); moved it to %s and started from defaults", p,
+           error.c_str(), aside.c_str());
   return true;
 }
 

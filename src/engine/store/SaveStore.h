@@ -11,9 +11,12 @@
 //      transaction at the end of the frame that made them, and on Close / at exit. A crash loses at
 //      most the writes of the frame in progress, never part of a committed frame.
 //
-// Reading a key that holds another type than the one asked for gives the default. A file that
-// cannot be read as a store is moved aside (save.db.corrupt-YYYYMMDD-HHMMSS) and the store starts
-// empty, with one log line.
+// Reading a key that holds another type than the one asked for gives the default. A file shown to
+// be damaged (not a database, a failed integrity check, a database that is not the game's) is
+// moved aside with its WAL, bytes untouched (save.db.corrupt-YYYYMMDD-HHMMSS), and the store starts
+// empty, with one log line. A failure that may pass (a full disk, an I/O error, a lock) never
+// moves a file: the run plays on in memory, says so once and exposes it as Notice(). A path that
+// names anything but a regular file (a folder, a device) is refused and left as it is.
 //
 // Does not: lock (main thread only), migrate formats, or watch the file for outside changes.
 #pragma once
@@ -51,10 +54,21 @@ class SaveStore {
 
   // Opens (creating folders and the file as needed) and loads the file; the values held in memory
   // before are replaced by the file's. A store that was open is committed and closed first. A
-  // file that is not a readable store is set aside and the store starts empty. Returns false only
-  // when no file could be used at all; the store then keeps working in memory.
+  // damaged file is set aside and the store starts empty. Returns false when no file is in use;
+  // the store then keeps working in memory (with what could be read, if anything) and Notice()
+  // says why.
   bool Open(const std::string& path);
   bool Open() { return Open(DefaultPath()); }
+  // Why this run's progress is not being kept, in one line for a notice on screen; empty while a
+  // file is in use (and before any Open).
+  const std::string& Notice() const { return notice_; }
+  // The last Open named something other than a regular file (a folder, a device): a start-up
+  // error for the host, which should stop with Notice() as its message and a non-zero exit (the
+  // store does not log it itself).
+  bool Refused() const { return refused_; }
+
+  // What stood in the way of using a file (for the store's own decisions).
+  enum class Fault { None, Damaged, Foreign, Busy, ReadOnly, Io };
   // Commits and closes the file; the values stay in memory and later writes are memory-only.
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
@@ -94,8 +108,9 @@ class SaveStore {
 
   void Set(const std::string& key, Value v);
   const Value* Find(const std::string& key) const;
-  bool OpenFile(const std::string& path, std::string& error);
-  bool Load(std::string& error);
+  Fault OpenFile(const std::string& path, std::string& error);
+  Fault Load(std::string& error);
+  void MemoryOnly(const std::string& line);
   bool Prepare(std::string& error);
   void CloseFile();
   bool Exec(const char* sql);
@@ -113,6 +128,8 @@ class SaveStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
   bool commitFailureLogged_ = false;
+  std::string notice_;
+  bool refused_ = false;
 };
 
 // Commits the process-wide store at the end of each of `engine`'s frames.

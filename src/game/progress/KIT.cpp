@@ -8,13 +8,12 @@
 #include "game/ui/InterfaceManager.h"
 
 namespace {
+// A key stored with another type (a hand-edited or foreign save) reads as absent: its default.
 int ReadInt(const char* key, int fallback) {
-  auto& store = engine::SaveStore::Get();
-  return store.HasKey(key) ? store.GetInt(key) : fallback;
+  return engine::SaveStore::Get().GetInt(key, fallback);
 }
 bool ReadBool(const char* key, bool fallback) {
-  auto& store = engine::SaveStore::Get();
-  return store.HasKey(key) ? store.GetBool(key) : fallback;
+  return engine::SaveStore::Get().GetBool(key, fallback);
 }
 }  // namespace
 
@@ -34,13 +33,15 @@ void KIT::Data::Reset() {
 }
 
 void KIT::Data::Load() {
-  Level = ReadInt(SaveKeys::kLevel, 1);
-  Money = ReadInt(SaveKeys::kMoney, 0);
-  PatternIndex = ReadInt(SaveKeys::kPatternIndex, 0);
-  MaxDifficulty = ReadInt(SaveKeys::kMaxDifficulty, 2);
+  // Saved numbers are brought into the range the game can play from: there is no level 0, no
+  // negative balance, score or pattern, and the difficulty stays in the window Save keeps it in.
+  Level = std::max(ReadInt(SaveKeys::kLevel, 1), 1);
+  Money = std::max(ReadInt(SaveKeys::kMoney, 0), 0);
+  PatternIndex = std::max(ReadInt(SaveKeys::kPatternIndex, 0), 0);
+  MaxDifficulty = std::clamp(ReadInt(SaveKeys::kMaxDifficulty, 2), 2, 999);
   KIT::Settings::Sound = ReadBool(SaveKeys::kSound, true);
   KIT::Settings::Haptic = ReadBool(SaveKeys::kHaptic, true);
-  BestScore = ReadInt(SaveKeys::kBestScore, 0);
+  BestScore = std::max(ReadInt(SaveKeys::kBestScore, 0), 0);
   MinDifficulty = std::clamp(sat::Sub(MaxDifficulty, 2), 0, 999);
 }
 

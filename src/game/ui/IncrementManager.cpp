@@ -35,8 +35,10 @@ void IncrementManager::OnDestroy() {
 void IncrementManager::LoadData() {
   auto& store = engine::SaveStore::Get();
   for (IncrementData& d : data) {
-    if (store.HasKey(ValueKey(d))) d.Value = store.GetFloat(ValueKey(d), d.Value);
-    if (store.HasKey(PriceKey(d))) d.Price = store.GetInt(PriceKey(d), d.Price);
+    // A mistyped key reads as the designer value; a saved price is never negative.
+    float value = store.GetFloat(ValueKey(d), d.Value);
+    if (std::isfinite(value)) d.Value = value;
+    d.Price = std::max(store.GetInt(PriceKey(d), d.Price), 0);
   }
 }
 
