@@ -73,12 +73,13 @@ TEST_F(SavedValuesTest, MistypedAndOutOfRangeKeysLoadAsPlayableValues) {
        "('Level','int',-4), ('Money','int',-50), ('BestScore','int',-1), ('PatternIndex','int',-3)",
        1, 0, 2, 0, 0, true, true},
       {"the ends of the int range",
-       "('Level','int',2147483647), ('Money','int',2147483647), ('MaxDifficulty','int',-2147483648),"
+       "('Level','int',2147483647), ('Money','int',2147483647), "
+       "('MaxDifficulty','int',-2147483648),"
        "('BestScore','int',-2147483648)",
        INT_MAX, INT_MAX, 2, 0, 0, true, true},
       {"a difficulty past the window", "('MaxDifficulty','int',5000)", 1, 0, 999, 0, 0, true, true},
-      {"a level past the int range is not read as a wrapped number",
-       "('Level','int',4294967297)", 1, 0, 2, 0, 0, true, true},
+      {"a level past the int range is not read as a wrapped number", "('Level','int',4294967297)",
+       1, 0, 2, 0, 0, true, true},
       {"good values load as they are",
        "('Level','int',12), ('Money','int',340), ('MaxDifficulty','int',5), ('Sound','bool',0),"
        "('Haptic','bool',1), ('BestScore','int',77), ('PatternIndex','int',4)",
