@@ -1,0 +1,260 @@
+// Level report: reading the game's level list, measuring boards, the goals, the table.
+#include "tools/report/Report.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Content.h"
+#include "engine/core/Engine.h"
+#include "game/board/BoardModelFromLevel.h"
+#include "game/board/LevelBuilder.h"
+#include "tools/solver/Solver.h"
+
+namespace tintbox::report {
+namespace {
+
+using nlohmann::json;
+
+bool ReadJson(const std::string& path, json& out, std::string& error) {
+  std::ifstream f(path);
+  if (!f) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  out = json::parse(f, nullptr, false);
+  if (out.is_discarded()) {
+    error = path + ": not valid JSON";
+    return false;
+  }
+  return true;
+}
+
+// Calls `visit` for every component object of a given type anywhere in the document, with its
+// JSON path.
+void FindComponents(const json& node, const std::string& path, const std::string& type,
+                    const std::function<void(const json&, const std::string&)>& visit) {
+  if (node.is_object()) {
+    auto t = node.find("type");
+    if (t != node.end() && t->is_string() && *t == type) visit(node, path);
+    for (auto it = node.begin(); it != node.end(); ++it)
+      FindComponents(*it, path + "/" + it.key(), type, visit);
+  } else if (node.is_array()) {
+    for (std::size_t i = 0; i < node.size(); ++i)
+      FindComponents(node[i], path + "/" + std::to_string(i), type, visit);
+  }
+}
+
+bool ReadFloat(const json& fields, const char* key, float& out, const std::string& where,
+               std::string& error) {
+  auto it = fields.find(key);
+  if (it == fields.end()) return true;
+  if (!it->is_number()) {
+    error = where + "/fields/" + key + ": not a number";
+    return false;
+  }
+  out = it->get<float>();
+  return true;
+}
+
+}  // namespace
+
+bool ReadGameLevels(const std::string& contentDir, GameLevels& out, std::string& error) {
+  json build;
+  const std::string buildPath = contentDir + "/build.json";
+  if (!ReadJson(buildPath, build, error)) return false;
+  const json* scenes = build.is_object() && build.contains("scenes") ? &build["scenes"] : nullptr;
+  if (!scenes || !scenes->is_array() || scenes->size() < 2 || !(*scenes)[1].is_object() ||
+      !(*scenes)[1].contains("file") || !(*scenes)[1]["file"].is_string()) {
+    error = buildPath + ": /scenes/1/file: the game scene is not listed";
+    return false;
+  }
+  const std::string scenePath = contentDir + "/" + (*scenes)[1]["file"].get<std::string>();
+  json scene;
+  if (!ReadJson(scenePath, scene, error)) return false;
+  int managers = 0, bars = 0;
+  bool ok = true;
+  FindComponents(scene, "", "GameManager", [&](const json& c, const std::string& at) {
+    ++managers;
+    const json fields = c.value("fields", json::object());
+    const json levels = fields.value("levels", json::array());
+    out.files.clear();
+    for (std::size_t i = 0; i < levels.size() && ok; ++i) {
+      if (!levels[i].is_string()) {
+        error = scenePath + ": " + at + "/fields/levels/" + std::to_string(i) + ": not a file";
+        ok = false;
+      } else {
+        out.files.push_back(levels[i].get<std::string>());
+      }
+    }
+    if (fields.contains("repeatFrom") && fields["repeatFrom"].is_number_integer())
+      out.repeatFrom = fields["repeatFrom"].get<int>();
+  });
+  FindComponents(scene, "", "LevelProgress", [&](const json& c, const std::string& at) {
+    ++bars;
+    const json fields = c.value("fields", json::object());
+    const std::string where = scenePath + ": " + at;
+    ok = ok && ReadFloat(fields, "star1Position", out.star1Position, where, error) &&
+         ReadFloat(fields, "star2Position", out.star2Position, where, error) &&
+         ReadFloat(fields, "star3Position", out.star3Position, where, error);
+  });
+  if (!ok) return false;
+  if (managers != 1 || bars != 1) {
+    error = scenePath + ": expected one GameManager and one LevelProgress";
+    return false;
+  }
+  return true;
+}
+
+bool IsHardLevel(int level) { return level >= 20 && level % 5 == 0; }
+
+void Measure(const board::BoardModel& board, const bots::Budget& budget, const Options& options,
+             Row& row) {
+  row.hard = IsHardLevel(row.level);
+  row.colours = board.ColourCount();
+  row.patches = static_cast<int>(board.Patches().size());
+  solver::SolveOptions so;
+  so.timeLimitSeconds = options.solveTimeLimit;
+  const solver::Solution s = solver::Solve(board, so);
+  row.fewest = s.moves;
+  row.proven = s.proven;
+  row.solveSeconds = s.seconds;
+  row.lastMove = bots::LastMove(budget);
+  row.threeStarMax = 0;
+  while (row.threeStarMax < row.lastMove && bots::StarsAfter(budget, row.threeStarMax + 1) == 3)
+    ++row.threeStarMax;
+  row.greedy = bots::Play(board, bots::Player::Greedy, budget);
+  row.first = bots::Play(board, bots::Player::FirstPiece, budget);
+  row.seeds = options.seeds;
+  int wins = 0, stars = 0, three = 0;
+  long moves = 0;
+  for (int seed = 1; seed <= options.seeds; ++seed) {
+    const bots::Outcome o =
+        bots::Play(board, bots::Player::Novice, budget, static_cast<std::uint64_t>(seed));
+    if (!o.won) continue;
+    ++wins;
+    stars += o.stars;
+    three += o.stars == 3;
+    moves += o.moves;
+  }
+  const double n = options.seeds > 0 ? options.seeds : 1;
+  row.noviceWinRate = wins / n;
+  row.noviceStars = stars / n;
+  row.noviceThreeStar = three / n;
+  row.noviceMoves = wins ? static_cast<double>(moves) / wins : 0;
+}
+
+bool ReportContent(const std::string& contentDir, const Options& options, std::vector<Row>& rows,
+                   std::string& error) {
+  GameLevels game;
+  if (!ReadGameLevels(contentDir, game, error)) return false;
+  auto& content = engine::content::Content::Get();
+  content.SetRoot(contentDir);
+  rows.clear();
+  for (std::size_t i = 0; i < game.files.size(); ++i) {
+    engine::Scene scene("report");
+    engine::SceneObject* root = content.LoadTemplateInto(game.files[i], scene, error);
+    if (!root) return false;
+    const LevelBuilder* builder = root->GetComponent<LevelBuilder>();
+    if (!builder) {
+      error = content.DisplayName(game.files[i]) + ": /root: no LevelBuilder";
+      return false;
+    }
+    board::BoardModel model;
+    std::string why;
+    if (!board::BoardModelFromLevel(*builder, model, &why)) {
+      error = content.DisplayName(game.files[i]) + ": /root: " + why;
+      return false;
+    }
+    Row row;
+    row.level = static_cast<int>(i) + 1;
+    row.file = game.files[i];
+    row.rows = static_cast<int>(builder->height);
+    int slots = 0;
+    for (const engine::SceneObject* o : builder->items)
+      if (o && o->name.find("Item") != std::string::npos) ++slots;
+    row.columns = row.rows > 0 ? slots / row.rows : 0;
+    row.recommended = builder->recommendedMoves;
+    if (row.recommended < 1) {
+      error = content.DisplayName(game.files[i]) + ": /root: recommendedMoves is below 1";
+      return false;
+    }
+    bots::Budget budget{row.recommended, game.star1Position, game.star2Position,
+                        game.star3Position};
+    Measure(model, budget, options, row);
+    rows.push_back(row);
+  }
+  return true;
+}
+
+std::vector<std::string> CheckGoals(const std::vector<Row>& rows) {
+  std::vector<std::string> failures;
+  char buf[256];
+  auto fail = [&](const Row& r, const char* what) {
+    std::snprintf(buf, sizeof buf, "level %d (%s): %s", r.level, r.file.c_str(), what);
+    failures.emplace_back(buf);
+  };
+  for (const Row& r : rows) {
+    if (!r.proven) fail(r, "the solver did not prove the fewest moves");
+    if (r.solveSeconds >= 1.0) fail(r, "the solver took 1 s or more");
+    if (r.fewest < 0) continue;
+    if (r.threeStarMax < r.fewest) fail(r, "three stars cannot be won");
+    if (r.level == 1 && r.fewest < 2) fail(r, "level 1 needs no choice (fewer than two moves)");
+    if (r.level <= 10 && r.noviceWinRate < 0.95) fail(r, "the novice wins under 95 % of seeds");
+    if (r.hard && (r.noviceWinRate < 0.30 || r.noviceWinRate > 0.70))
+      fail(r, "a hard level the novice wins outside 30 % .. 70 % of seeds");
+    if (r.hard && r.greedy.won && r.greedy.stars > 2)
+      fail(r, "a hard level the greedy bot wins with three stars");
+    if (r.level > 10 && r.first.won && r.first.stars == 3)
+      fail(r, "\"first piece, palette in order\" wins three stars");
+  }
+  return failures;
+}
+
+std::string TableHeader() {
+  return "level  size   col patch fewest  s.solve  rec 3*max last | greedy   first  | "
+         "novice win  stars  3*    moves";
+}
+
+std::string TableLine(const Row& r) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "%4d%s %2dx%-2d  %3d %5d %5d%s %7.3f %4d %5d %4d | %3d %s%d  %3d %s%d | %6.1f%% "
+                "%5.2f %5.1f%% %6.1f",
+                r.level, r.hard ? "H" : " ", r.columns, r.rows, r.colours, r.patches, r.fewest,
+                r.proven ? " " : "?", r.solveSeconds, r.recommended, r.threeStarMax, r.lastMove,
+                r.greedy.moves, r.greedy.won ? "*" : "x", r.greedy.stars, r.first.moves,
+                r.first.won ? "*" : "x", r.first.stars, 100 * r.noviceWinRate, r.noviceStars,
+                100 * r.noviceThreeStar, r.noviceMoves);
+  return buf;
+}
+
+std::string JsonLine(const Row& r) {
+  json j = {{"level", r.level},
+            {"file", r.file},
+            {"hard", r.hard},
+            {"columns", r.columns},
+            {"rows", r.rows},
+            {"colours", r.colours},
+            {"patches", r.patches},
+            {"fewest", r.fewest},
+            {"proven", r.proven},
+            {"solveSeconds", r.solveSeconds},
+            {"recommended", r.recommended},
+            {"threeStarMax", r.threeStarMax},
+            {"lastMove", r.lastMove},
+            {"greedy", {{"won", r.greedy.won}, {"moves", r.greedy.moves}, {"stars", r.greedy.stars}}},
+            {"first", {{"won", r.first.won}, {"moves", r.first.moves}, {"stars", r.first.stars}}},
+            {"novice",
+             {{"seeds", r.seeds},
+              {"winRate", r.noviceWinRate},
+              {"stars", r.noviceStars},
+              {"threeStars", r.noviceThreeStar},
+              {"moves", r.noviceMoves}}}};
+  return j.dump();
+}
+
+}  // namespace tintbox::report

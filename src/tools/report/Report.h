@@ -1,0 +1,73 @@
+// The level report: every level of the game's list measured by the solver and the bots (greedy,
+// novice over many seeds, "first piece, palette in order"), the goals of the level curve checked
+// over the rows, and a chart of the curve. Used by tintbox-report and by the content tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/board/BoardModel.h"
+#include "tools/bots/Bots.h"
+
+namespace tintbox::report {
+
+// What the game scene says about the levels: its level list in play order and the move bar's
+// markers (shared by every level).
+struct GameLevels {
+  std::vector<std::string> files;  // under the content folder, e.g. templates/levels/level01.json
+  float star1Position = 0.0f, star2Position = 0.25f, star3Position = 0.5f;
+  // Lowest template index that comes back past the end of the list.
+  int repeatFrom = 2;
+};
+
+// Reads build.json and the game scene (build index 1) for the GameManager's levels and the
+// LevelProgress markers. False with a message naming the file and JSON path.
+bool ReadGameLevels(const std::string& contentDir, GameLevels& out, std::string& error);
+
+struct Row {
+  int level = 0;  // 1-based, in the game's order
+  std::string file;
+  bool hard = false;  // the list's hard levels: every fifth from 20 on
+  int columns = 0, rows = 0, colours = 0, patches = 0;
+  int fewest = -1;
+  bool proven = false;
+  double solveSeconds = 0;
+  int recommended = 0;
+  int lastMove = 0;     // the most moves the budget allows
+  int threeStarMax = 0;  // the most moves that keep three stars
+  bots::Outcome greedy, first;
+  int seeds = 0;
+  double noviceWinRate = 0;    // 0..1
+  double noviceStars = 0;      // average over seeds, a loss counting 0
+  double noviceThreeStar = 0;  // share of seeds won with three stars
+  double noviceMoves = 0;      // average moves of the won seeds
+};
+
+struct Options {
+  int seeds = 200;
+  double solveTimeLimit = 5.0;
+};
+
+bool IsHardLevel(int level);
+
+// Measures one board. `row.level`, `file`, `columns`, `rows` and `recommended` are the caller's.
+void Measure(const board::BoardModel& board, const bots::Budget& budget, const Options& options,
+             Row& row);
+
+// Every level of the list: loads each template, builds its board and measures it.
+bool ReportContent(const std::string& contentDir, const Options& options, std::vector<Row>& rows,
+                   std::string& error);
+
+// The goals of the curve; each failure one line naming the level.
+std::vector<std::string> CheckGoals(const std::vector<Row>& rows);
+
+std::string TableHeader();
+std::string TableLine(const Row& row);
+std::string JsonLine(const Row& row);
+
+// The curve as a picture: proven fewest moves, recommended moves and the greedy bot's moves per
+// level (left scale), the novice's win rate (right scale, 0..100 %), hard levels shaded.
+bool WriteChart(const std::vector<Row>& rows, const std::string& pngPath, std::string& error);
+
+}  // namespace tintbox::report

@@ -1,0 +1,244 @@
+// tintbox-report: the level report over a content folder (a table, JSON lines, a PNG chart, the
+// goals of the curve), and the candidate evaluator that scripts/make-levels searches with.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
+#include "engine/core/Engine.h"
+#include "game/board/BoardModelFromLevel.h"
+#include "game/board/LevelBuilder.h"
+#include "game/registry.h"
+#include "tools/report/Report.h"
+#include "tools/solver/Solver.h"
+
+namespace {
+
+const char* kHelp =
+    "tintbox-report: the levels of the game measured by the solver and the bots.\n"
+    "\n"
+    "usage: tintbox-report [options]\n"
+    "  --content DIR   content folder (default ./content)\n"
+    "  --seeds N       novice plays per level, seeds 1..N (default 200)\n"
+    "  --json          one JSON line per level instead of the table\n"
+    "  --png FILE      also draw the curve as a PNG chart\n"
+    "  --check         exit 1 when a goal of the curve is missed (listed on stderr)\n"
+    "  --evaluate      read candidate boards as JSON lines on stdin and measure them (below)\n"
+    "\n"
+    "Table: size, colours, patches, proven fewest moves (? = not proven), solver seconds,\n"
+    "recommended moves, the most moves that keep three stars, the last move the budget allows;\n"
+    "the greedy bot and the \"first piece, palette in order\" player: moves, * won / x lost,\n"
+    "stars; the novice over the seeds: win rate, average stars, three-star rate, average moves.\n"
+    "H marks the hard levels (every fifth from 20).\n"
+    "\n"
+    "--evaluate input, one board a line, laid out as the skeleton level's Grid lays it out:\n"
+    "  {\"columns\": 5, \"rows\": 6, \"map\": [\"aab..\", ...], \"border\": 0}\n"
+    "  map rows top first, one letter per slot ('a' = colour 0); border = the frame's colour.\n"
+    "Output, one line each: fewest, proven, seconds, colours, patches, the greedy and first\n"
+    "players' moves, every novice seed's moves (no budget), and for recommended moves from\n"
+    "fewest + 1 to fewest + 8 the three-star limit and the last move.\n";
+
+int Fail(const std::string& msg) {
+  std::fprintf(stderr, "tintbox-report: %s\n", msg.c_str());
+  return 1;
+}
+
+bool ToInt(const char* s, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(s, &end, 10);
+  if (!*s || *end || v < 1 || v > 1000000) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// The slot and frame layout of a size, built once by the skeleton's own Grid.
+class Layouts {
+ public:
+  explicit Layouts(std::string skeleton) : skeleton_(std::move(skeleton)) {}
+  const tintbox::board::BoardModel* Get(int columns, int rows, int& slots, std::string& error) {
+    auto key = std::make_pair(columns, rows);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+      engine::Scene scene("evaluate");
+      auto& content = engine::content::Content::Get();
+      engine::SceneObject* root = content.LoadTemplateInto(skeleton_, scene, error);
+      if (!root) return nullptr;
+      LevelBuilder* b = root->GetComponent<LevelBuilder>();
+      if (!b || !b->itemTemplate || !b->borderTemplate || !b->gridHolder) {
+        error = content.DisplayName(skeleton_) + ": /root: no LevelBuilder with templates to lay out";
+        return nullptr;
+      }
+      LevelBuilder::CurrentMaterial = nullptr;
+      b->width = static_cast<float>(columns);
+      b->height = static_cast<float>(rows);
+      b->Grid();
+      Entry e;
+      for (const engine::SceneObject* o : b->items)
+        if (o && o->name.find("Item") != std::string::npos) ++e.slots;
+      if (!tintbox::board::BoardModelFromLevel(*b, e.model, &error)) return nullptr;
+      it = cache_.emplace(key, std::move(e)).first;
+    }
+    slots = it->second.slots;
+    return &it->second.model;
+  }
+
+ private:
+  struct Entry {
+    tintbox::board::BoardModel model;
+    int slots = 0;
+  };
+  std::string skeleton_;
+  std::map<std::pair<int, int>, Entry> cache_;
+};
+
+bool Evaluate(const nlohmann::json& in, Layouts& layouts, int seeds,
+              const tintbox::report::GameLevels& game, nlohmann::json& out, std::string& error) {
+  using tintbox::board::BoardModel;
+  namespace bots = tintbox::bots;
+  if (!in.is_object() || !in.contains("columns") || !in["columns"].is_number_integer() ||
+      !in.contains("rows") || !in["rows"].is_number_integer() || !in.contains("map") ||
+      !in["map"].is_array() || !in.contains("border") || !in["border"].is_number_integer()) {
+    error = "needs columns, rows, map and border";
+    return false;
+  }
+  const int columns = in["columns"], rows = in["rows"], border = in["border"];
+  if (columns < 1 || columns > 20 || rows < 1 || rows > 20 || border < 0 || border > 25) {
+    error = "columns and rows must be 1..20, border 0..25";
+    return false;
+  }
+  if (static_cast<int>(in["map"].size()) != rows) {
+    error = "map needs one line per row";
+    return false;
+  }
+  int slots = 0;
+  const BoardModel* layout = layouts.Get(columns, rows, slots, error);
+  if (!layout) return false;
+  if (slots != columns * rows) {
+    error = "the skeleton lays out " + std::to_string(slots) + " slots for this size";
+    return false;
+  }
+  // Letters per piece in items order (slots column by column from the bottom row, then the
+  // frame), renumbered by first appearance as the builder's Save numbers a level's colours.
+  std::vector<int> letter(static_cast<std::size_t>(layout->PieceCount()), border);
+  for (int r = 0; r < rows; ++r) {
+    const auto& line = in["map"][static_cast<std::size_t>(r)];
+    if (!line.is_string() || static_cast<int>(line.get<std::string>().size()) != columns) {
+      error = "map line " + std::to_string(r + 1) + " needs " + std::to_string(columns) + " letters";
+      return false;
+    }
+    const std::string s = line;
+    for (int c = 0; c < columns; ++c) {
+      if (s[static_cast<std::size_t>(c)] < 'a' || s[static_cast<std::size_t>(c)] > 'z') {
+        error = "map letters are a..z";
+        return false;
+      }
+      letter[static_cast<std::size_t>(c * rows + (rows - 1 - r))] = s[static_cast<std::size_t>(c)] - 'a';
+    }
+  }
+  std::vector<int> index(26, -1);
+  int colours = 0;
+  for (int l : letter)
+    if (index[static_cast<std::size_t>(l)] < 0) index[static_cast<std::size_t>(l)] = colours++;
+  std::vector<tintbox::board::PieceSpec> specs;
+  for (int p = 0; p < layout->PieceCount(); ++p) {
+    tintbox::board::PieceSpec spec = layout->PieceAt(p);
+    spec.colour = index[static_cast<std::size_t>(letter[static_cast<std::size_t>(p)])];
+    specs.push_back(spec);
+  }
+  BoardModel board(specs, layout->SwapDistance(), colours);
+  tintbox::solver::SolveOptions so;
+  so.timeLimitSeconds = 5.0;
+  auto s = tintbox::solver::Solve(board, so);
+  bots::Budget open{1000, game.star1Position, game.star2Position, game.star3Position};
+  out = {{"fewest", s.moves},
+         {"proven", s.proven},
+         {"seconds", s.seconds},
+         {"colours", board.ColourCount()},
+         {"patches", board.Patches().size()},
+         {"greedy", bots::Play(board, bots::Player::Greedy, open).moves},
+         {"first", bots::Play(board, bots::Player::FirstPiece, open).moves}};
+  nlohmann::json novice = nlohmann::json::array();
+  for (int seed = 1; seed <= seeds; ++seed)
+    novice.push_back(bots::Play(board, bots::Player::Novice, open, static_cast<std::uint64_t>(seed)).moves);
+  out["novice"] = novice;
+  nlohmann::json budgets = nlohmann::json::array();
+  for (int r = std::max(1, s.moves + 1); r <= s.moves + 8; ++r) {
+    bots::Budget b{r, game.star1Position, game.star2Position, game.star3Position};
+    int three = 0;
+    while (bots::StarsAfter(b, three + 1) == 3) ++three;
+    budgets.push_back({{"recommended", r}, {"threeStarMax", three}, {"lastMove", bots::LastMove(b)}});
+  }
+  out["budgets"] = budgets;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string contentDir = "content", png;
+  tintbox::report::Options options;
+  bool json = false, check = false, evaluate = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (a == "--content" && more) {
+      contentDir = argv[++i];
+    } else if (a == "--seeds" && more) {
+      if (!ToInt(argv[++i], options.seeds)) return Fail("--seeds needs a number 1..1000000");
+    } else if (a == "--png" && more) {
+      png = argv[++i];
+    } else if (a == "--json") {
+      json = true;
+    } else if (a == "--check") {
+      check = true;
+    } else if (a == "--evaluate") {
+      evaluate = true;
+    } else {
+      return Fail("unknown or incomplete option " + a + " (see --help)");
+    }
+  }
+  engine::content::RegisterEngineTypes();
+  RegisterGame();
+  engine::Engine eng;
+  std::string err;
+  if (evaluate) {
+    engine::content::Content::Get().SetRoot(contentDir);
+    tintbox::report::GameLevels game;
+    if (!tintbox::report::ReadGameLevels(contentDir, game, err)) return Fail(err);
+    Layouts layouts("templates/levels/skeleton.json");
+    int line = 0;
+    for (std::string text; std::getline(std::cin, text);) {
+      ++line;
+      if (text.empty()) continue;
+      auto in = nlohmann::json::parse(text, nullptr, false);
+      nlohmann::json out;
+      if (in.is_discarded()) return Fail("stdin line " + std::to_string(line) + ": not JSON");
+      if (!Evaluate(in, layouts, options.seeds, game, out, err))
+        return Fail("stdin line " + std::to_string(line) + ": " + err);
+      std::cout << out.dump() << "\n" << std::flush;
+    }
+    return 0;
+  }
+  std::vector<tintbox::report::Row> rows;
+  if (!tintbox::report::ReportContent(contentDir, options, rows, err)) return Fail(err);
+  if (!json) std::puts(tintbox::report::TableHeader().c_str());
+  for (const auto& r : rows)
+    std::puts((json ? tintbox::report::JsonLine(r) : tintbox::report::TableLine(r)).c_str());
+  if (!png.empty() && !tintbox::report::WriteChart(rows, png, err)) return Fail(err);
+  if (check) {
+    const auto failures = tintbox::report::CheckGoals(rows);
+    for (const auto& f : failures) std::fprintf(stderr, "goal missed: %s\n", f.c_str());
+    if (!failures.empty()) return 1;
+  }
+  return 0;
+}
