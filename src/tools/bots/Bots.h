@@ -43,8 +43,9 @@ class Rng {
 // do not pass both ways a colour that would not join anything is left out.
 std::vector<Move> JoiningMoves(const board::BoardModel& board);
 
-// The move that joins the most pieces to the patch it grows (the tapped patch's size after the
-// wave minus before); ties go to the first in JoiningMoves order.
+// The move that joins the most pieces to the patch it grows: of the patches a move merges, the
+// biggest is the one that grows and the others' pieces join it (a small patch painted into a big
+// neighbour joins only its own pieces). Ties go to the first in JoiningMoves order.
 Move GreedyMove(const board::BoardModel& board);
 
 // A uniformly random move among JoiningMoves.
