@@ -1,4 +1,5 @@
-// The autoplay bot: solves each level with the solver and plays it through the real input path
+// The autoplay bots: each move chosen on the board model of the live level (the solver's whole
+// sequence, or the greedy or novice bot's next move) and played through the real input path
 // (palette clicks, piece taps, holding to organize, the end window's restart button).
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "headless/Headless.h"
 #include "session/GameProbe.h"
 #include "session/Session.h"
+#include "tools/bots/Bots.h"
 #include "tools/solver/Solver.h"
 
 namespace tintbox::headless {
@@ -48,8 +50,16 @@ bool WaitLevelReady(session::Session& host) {
 
 }  // namespace
 
-int RunAutoplay(session::Session& host, int levels, std::ostream& out) {
+int RunAutoplay(session::Session& host, int levels, const std::string& bot, std::uint64_t seed,
+                std::ostream& out) {
+  bots::Player player = bots::Player::Optimal;
+  if (!bots::ParsePlayer(bot, player) || player == bots::Player::FirstPiece) {
+    std::fprintf(stderr, "autoplay: no bot named %s\n", bot.c_str());
+    return 2;
+  }
+  bots::Rng rng(seed);
   int won = 0, played = 0;
+  bool broken = false;
   auto started = std::chrono::steady_clock::now();
   for (int n = 0; n < levels; ++n) {
     if (!WaitLevelReady(host)) {
@@ -57,34 +67,63 @@ int RunAutoplay(session::Session& host, int levels, std::ostream& out) {
       return 1;
     }
     int level = KIT::Data::Level;
-    tintbox::board::BoardModel model;
     std::string err;
-    if (!tintbox::board::BoardModelFromLevel(*LevelBuilder::Get, model, &err)) {
-      std::fprintf(stderr, "autoplay: level %d: %s\n", level, err.c_str());
+    // The board as it stands, read from the live pieces.
+    auto readBoard = [&](tintbox::board::BoardModel& model) {
+      if (tintbox::board::BoardModelFromLevel(*LevelBuilder::Get, model, &err)) return true;
+      err = "level " + std::to_string(level) + ": " + err;
+      return false;
+    };
+    tintbox::board::BoardModel model;
+    if (!readBoard(model)) {
+      std::fprintf(stderr, "autoplay: %s\n", err.c_str());
       return 1;
     }
-    tintbox::solver::SolveOptions so;
-    so.timeLimitSeconds = 5.0;
-    auto solution = tintbox::solver::Solve(model, so);
-    if (solution.moves < 0) {
-      std::fprintf(stderr, "autoplay: level %d: no solution found\n", level);
-      return 1;
+    std::vector<bots::Move> plan;
+    if (player == bots::Player::Optimal) {
+      tintbox::solver::SolveOptions so;
+      so.timeLimitSeconds = 5.0;
+      auto solution = tintbox::solver::Solve(model, so);
+      if (solution.moves < 0) {
+        std::fprintf(stderr, "autoplay: level %d: no solution found\n", level);
+        return 1;
+      }
+      for (const auto& step : solution.sequence) plan.push_back({step.piece, step.colour});
     }
     int recommended = LevelBuilder::Get->recommendedMoves;
-    int current = -1;
+    int current = -1, moves = 0;
     bool ok = true;
-    for (const auto& step : solution.sequence) {
-      if (step.colour != current || !LevelData::ColorSelected) {
-        if (!host.Pick(step.colour, err)) {
+    for (std::size_t i = 0;; ++i) {
+      if (LevelData::PuzzleCompleted || LevelData::IgnoreInput) break;
+      bots::Move m;
+      if (player == bots::Player::Optimal) {
+        if (i >= plan.size()) break;
+        m = plan[i];
+      } else {
+        if (!readBoard(model)) {
           ok = false;
           break;
         }
-        current = step.colour;
+        if (model.IsSolved()) break;
+        m = player == bots::Player::Greedy ? bots::GreedyMove(model) : bots::NoviceMove(model, rng);
+        if (!m.Valid()) {
+          err = "the bot found no move";
+          ok = false;
+          break;
+        }
       }
-      if (!host.TapPiece(step.piece, err)) {
+      if (m.colour != current || !LevelData::ColorSelected) {
+        if (!host.Pick(m.colour, err)) {
+          ok = false;
+          break;
+        }
+        current = m.colour;
+      }
+      if (!host.TapPiece(m.piece, err)) {
         ok = false;
         break;
       }
+      ++moves;
       host.StepFrames(2);
       if (!host.RunUntil("idle", 30)) {
         err = "pieces did not come to rest";
@@ -92,11 +131,19 @@ int RunAutoplay(session::Session& host, int levels, std::ostream& out) {
         break;
       }
     }
-    if (ok && !host.RunUntil("can_organize", 30)) {
+    // The budget ran out: the level is lost (a revive offer runs out by itself).
+    const bool solved = LevelData::PuzzleCompleted;
+    if (ok && !solved) {
+      if (!host.RunUntil("game_over", 60)) {
+        err = "the lost level did not end";
+        ok = false;
+      }
+    }
+    if (ok && solved && !host.RunUntil("can_organize", 30)) {
       err = "the organization phase did not open";
       ok = false;
     }
-    if (ok) {
+    if (ok && solved) {
       // Hold on the first slot until the last bottle is placed.
       if (!host.PressPiece(0, err)) ok = false;
       if (ok && !host.RunUntil("level_complete", 120)) {
@@ -113,12 +160,15 @@ int RunAutoplay(session::Session& host, int levels, std::ostream& out) {
     bool win = ok && KIT::Data::GameWin;
     ++played;
     if (win) ++won;
+    if (!ok) broken = true;
     Json line = Json::Object();
     Put(line, "level", level);
+    Put(line, "bot", bots::PlayerName(player));
     Put(line, "win", win);
-    Put(line, "moves", solution.sequence.size());
+    Put(line, "result", win ? "won" : "lost");
+    Put(line, "moves", moves);
     Put(line, "recommended", recommended);
-    Put(line, "stars", LevelData::Stars);
+    Put(line, "stars", win ? LevelData::Stars : 0);
     Put(line, "money", KIT::Data::Money);
     out << engine::content::DumpJsonLine(line) << "\n";
     out.flush();
@@ -147,7 +197,8 @@ int RunAutoplay(session::Session& host, int levels, std::ostream& out) {
   Put(summary, "levels_per_second", secs > 0 ? played / secs : 0.0);
   out << engine::content::DumpJsonLine(summary) << "\n";
   std::fprintf(stderr, "\n");
-  return won == levels ? 0 : 1;
+  if (broken) return 1;
+  return player != bots::Player::Optimal || won == levels ? 0 : 1;
 }
 
 }  // namespace tintbox::headless

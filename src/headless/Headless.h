@@ -2,7 +2,9 @@
 // the autoplay bot driving it, JSON lines out.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
+#include <string>
 
 namespace tintbox::session {
 class Session;
@@ -16,8 +18,11 @@ namespace tintbox::headless {
 // to load during the run (the last scene was kept and played on).
 int RunHeadless(const session::Options& o);
 
-// Plays `levels` levels with the solver through the real input path; one JSON line per level and
-// a summary. 0 when every level was won.
-int RunAutoplay(session::Session& session, int levels, std::ostream& out);
+// Plays `levels` levels through the real input path with a bot: "optimal" (the solver's moves),
+// "greedy" or "novice" (a random joining move from `seed`); a lost level is played again, as a
+// player would. One JSON line per level played and a summary. 0 when the run went through (for
+// the optimal bot: and every level was won).
+int RunAutoplay(session::Session& session, int levels, const std::string& bot, std::uint64_t seed,
+                std::ostream& out);
 
 }  // namespace tintbox::headless

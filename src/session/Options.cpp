@@ -32,8 +32,12 @@ const Row kRows[] = {
    "the script to play (headless, or before --screenshot / --frame-stats in a window)",
    [](Options& o, const char* v, long long) { o.script = v; }},
   {"--autoplay", "N", Group::Mode, Arg::Number, 0, 100000,
-   "play N levels with the solver, one JSON line per level (no window)",
+   "play N levels with a bot (--bot), one JSON line per level (no window)",
    [](Options& o, const char*, long long n) { o.autoplay = static_cast<int>(n); }},
+  {"--bot", "NAME", Group::Mode, Arg::Text, 0, 0,
+   "the autoplay player: optimal (the solver), greedy (joins the most pieces each move) or novice "
+   "(a random joining move, from --seed)",
+   [](Options& o, const char* v, long long) { o.bot = v; }},
   {"--screenshot", "PNG", Group::Mode, Arg::Text, 0, 0,
    "run the script (if any) with drawn frames, then --frames N more (default 60), write the last",
    [](Options& o, const char* v, long long) { o.screenshot = v; }},
@@ -164,6 +168,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       return false;
     }
     row->apply(o, text, n);
+  }
+  if (o.bot != "optimal" && o.bot != "greedy" && o.bot != "novice") {
+    error = "--bot needs optimal, greedy or novice, not " + o.bot;
+    return false;
   }
   return true;
 }

@@ -17,6 +17,7 @@ struct Options {
   bool headless = false;
   std::string script;  // path or "-"
   int autoplay = -1;
+  std::string bot = "optimal";  // the autoplay player: optimal, greedy or novice
   std::string screenshot;
   int frames = 0;
   int frameStats = -1;

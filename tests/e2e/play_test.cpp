@@ -18,6 +18,7 @@
 #include "headless/Headless.h"
 #include "session/GameProbe.h"
 #include "session/Session.h"
+#include "tools/bots/Bots.h"
 #include "tools/solver/Solver.h"
 
 using tintbox::session::Options;
@@ -86,7 +87,7 @@ TEST(EndToEnd, ThirtyLevelsAutoplayedFromAFreshSaveAreAllWonWithinBudget) {
   std::string err;
   ASSERT_TRUE(host.Boot(err)) << err;
   std::ostringstream out;
-  EXPECT_EQ(tintbox::headless::RunAutoplay(host, 30, out), 0);
+  EXPECT_EQ(tintbox::headless::RunAutoplay(host, 30, "optimal", 1, out), 0);
   std::istringstream lines(out.str());
   int levels = 0;
   for (std::string line; std::getline(lines, line);) {
@@ -105,4 +106,40 @@ TEST(EndToEnd, ThirtyLevelsAutoplayedFromAFreshSaveAreAllWonWithinBudget) {
   EXPECT_EQ(engine::SaveStore::Get().GetInt("Money"), 3378);
   // The save holds the next level to play.
   EXPECT_EQ(engine::SaveStore::Get().GetInt("Level"), 31);
+}
+
+// The greedy and novice bots play through the real input path the games the board model predicts:
+// the same moves, the same end and the same stars as the move bar counts them (the report's
+// figures rest on this).
+TEST(EndToEnd, BotsPlayTheGamesTheBoardModelPredicts) {
+  struct Case {
+    const char* bot;
+    int level;
+    std::uint64_t seed;
+  } cases[] = {{"greedy", 12, 1}, {"novice", 12, 3}, {"novice", 24, 5}, {"greedy", 28, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bot) + " on level " + std::to_string(c.level));
+    Session host(ShippedContent("bots", c.level));
+    std::string err;
+    ASSERT_TRUE(host.Boot(err)) << err;
+    ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
+    ASSERT_TRUE(WaitForBoard(host));
+    tintbox::board::BoardModel model;
+    ASSERT_TRUE(tintbox::board::BoardModelFromLevel(*LevelBuilder::Get, model, &err)) << err;
+    ASSERT_TRUE(LevelProgress::Get);
+    const tintbox::bots::Budget budget{
+        LevelBuilder::Get->recommendedMoves, LevelProgress::Get->star1Position,
+        LevelProgress::Get->star2Position, LevelProgress::Get->star3Position};
+    tintbox::bots::Player player;
+    ASSERT_TRUE(tintbox::bots::ParsePlayer(c.bot, player));
+    const tintbox::bots::Outcome want = tintbox::bots::Play(model, player, budget, c.seed);
+
+    std::ostringstream out;
+    EXPECT_EQ(tintbox::headless::RunAutoplay(host, 1, c.bot, c.seed, out), 0);
+    const auto line = nlohmann::json::parse(out.str().substr(0, out.str().find('\n')));
+    EXPECT_EQ(line["bot"], c.bot);
+    EXPECT_EQ(line["win"].get<bool>(), want.won) << line;
+    EXPECT_EQ(line["moves"].get<int>(), want.moves) << line;
+    EXPECT_EQ(line["stars"].get<int>(), want.stars) << line;
+  }
 }

@@ -112,8 +112,7 @@ class PatchGraph {
   void ForNeighbours(int g, F f) const {
     const std::uint64_t* row = Row(g);
     for (int w = 0; w < words_; ++w) {
-      for (std::uint64_t bits = row[w]; bits; bits &= bits - 1)
-        f(w * 64 + __builtin_ctzll(bits));
+      for (std::uint64_t bits = row[w]; bits; bits &= bits - 1) f(w * 64 + __builtin_ctzll(bits));
     }
   }
 
@@ -288,10 +287,14 @@ bool ParsePlayer(const std::string& name, Player& out) {
 
 const char* PlayerName(Player player) {
   switch (player) {
-    case Player::Optimal: return "optimal";
-    case Player::Greedy: return "greedy";
-    case Player::Novice: return "novice";
-    case Player::FirstPiece: return "first";
+    case Player::Optimal:
+      return "optimal";
+    case Player::Greedy:
+      return "greedy";
+    case Player::Novice:
+      return "novice";
+    case Player::FirstPiece:
+      return "first";
   }
   return "?";
 }
@@ -317,10 +320,17 @@ Outcome Play(board::BoardModel board, Player player, const Budget& budget, std::
       if (out.moves >= last) return {false, out.moves, 0};
       Move m;
       switch (player) {
-        case Player::Greedy: m = GreedyMove(board); break;
-        case Player::Novice: m = NoviceMove(board, rng); break;
-        case Player::FirstPiece: m = FirstPieceMove(board, lastColour); break;
-        case Player::Optimal: break;
+        case Player::Greedy:
+          m = GreedyMove(board);
+          break;
+        case Player::Novice:
+          m = NoviceMove(board, rng);
+          break;
+        case Player::FirstPiece:
+          m = FirstPieceMove(board, lastColour);
+          break;
+        case Player::Optimal:
+          break;
       }
       if (!m.Valid()) return {false, out.moves, 0};
       board.ApplyInPlace(m.piece, m.colour);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/BoardModel.h"
+#include "board/BoardModel.h"
 
 namespace tintbox::bots {
 
@@ -82,7 +82,6 @@ const char* PlayerName(Player player);
 
 // Plays the board with a player that is not Optimal until it is solved, the budget runs out or
 // the player has no move; `seed` feeds the novice.
-Outcome Play(board::BoardModel board, Player player, const Budget& budget,
-             std::uint64_t seed = 1);
+Outcome Play(board::BoardModel board, Player player, const Budget& budget, std::uint64_t seed = 1);
 
 }  // namespace tintbox::bots

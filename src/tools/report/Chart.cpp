@@ -59,7 +59,8 @@ bool WriteChart(const std::vector<Row>& rows, const std::string& pngPath, std::s
   const int plotW = step * n, plotH = 360;
   Canvas c(left + plotW + right, top + plotH + bottom);
   int maxMoves = 1;
-  for (const Row& r : rows) maxMoves = std::max({maxMoves, r.recommended, r.fewest, r.greedy.moves});
+  for (const Row& r : rows)
+    maxMoves = std::max({maxMoves, r.recommended, r.fewest, r.greedy.moves});
   maxMoves = (maxMoves + 4) / 5 * 5;
   auto x = [&](int i) { return left + step * i + step / 2.0; };
   auto yMoves = [&](double m) { return top + plotH - plotH * m / maxMoves; };
@@ -70,8 +71,7 @@ bool WriteChart(const std::vector<Row>& rows, const std::string& pngPath, std::s
     if (rows[static_cast<std::size_t>(i)].hard)
       c.Rect(left + step * i, top, left + step * (i + 1) - 1, top + plotH, hard);
   // A grid line every five moves; a tick every ten levels.
-  for (int m = 0; m <= maxMoves; m += 5)
-    c.Line(left, yMoves(m), left + plotW, yMoves(m), grid, 1);
+  for (int m = 0; m <= maxMoves; m += 5) c.Line(left, yMoves(m), left + plotW, yMoves(m), grid, 1);
   for (int i = 9; i < n; i += 10) c.Line(x(i), top + plotH, x(i), top + plotH + 8, axis, 2);
   c.Line(left, top, left, top + plotH, axis, 2);
   c.Line(left + plotW, top, left + plotW, top + plotH, axis, 2);

@@ -233,27 +233,28 @@ std::string TableLine(const Row& r) {
 }
 
 std::string JsonLine(const Row& r) {
-  json j = {{"level", r.level},
-            {"file", r.file},
-            {"hard", r.hard},
-            {"columns", r.columns},
-            {"rows", r.rows},
-            {"colours", r.colours},
-            {"patches", r.patches},
-            {"fewest", r.fewest},
-            {"proven", r.proven},
-            {"solveSeconds", r.solveSeconds},
-            {"recommended", r.recommended},
-            {"threeStarMax", r.threeStarMax},
-            {"lastMove", r.lastMove},
-            {"greedy", {{"won", r.greedy.won}, {"moves", r.greedy.moves}, {"stars", r.greedy.stars}}},
-            {"first", {{"won", r.first.won}, {"moves", r.first.moves}, {"stars", r.first.stars}}},
-            {"novice",
-             {{"seeds", r.seeds},
-              {"winRate", r.noviceWinRate},
-              {"stars", r.noviceStars},
-              {"threeStars", r.noviceThreeStar},
-              {"moves", r.noviceMoves}}}};
+  json j = {
+      {"level", r.level},
+      {"file", r.file},
+      {"hard", r.hard},
+      {"columns", r.columns},
+      {"rows", r.rows},
+      {"colours", r.colours},
+      {"patches", r.patches},
+      {"fewest", r.fewest},
+      {"proven", r.proven},
+      {"solveSeconds", r.solveSeconds},
+      {"recommended", r.recommended},
+      {"threeStarMax", r.threeStarMax},
+      {"lastMove", r.lastMove},
+      {"greedy", {{"won", r.greedy.won}, {"moves", r.greedy.moves}, {"stars", r.greedy.stars}}},
+      {"first", {{"won", r.first.won}, {"moves", r.first.moves}, {"stars", r.first.stars}}},
+      {"novice",
+       {{"seeds", r.seeds},
+        {"winRate", r.noviceWinRate},
+        {"stars", r.noviceStars},
+        {"threeStars", r.noviceThreeStar},
+        {"moves", r.noviceMoves}}}};
   return j.dump();
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/BoardModel.h"
+#include "board/BoardModel.h"
 #include "tools/bots/Bots.h"
 
 namespace tintbox::report {
@@ -34,7 +34,7 @@ struct Row {
   bool proven = false;
   double solveSeconds = 0;
   int recommended = 0;
-  int lastMove = 0;     // the most moves the budget allows
+  int lastMove = 0;      // the most moves the budget allows
   int threeStarMax = 0;  // the most moves that keep three stars
   bots::Outcome greedy, first;
   int seeds = 0;

@@ -72,7 +72,8 @@ class Layouts {
       if (!root) return nullptr;
       LevelBuilder* b = root->GetComponent<LevelBuilder>();
       if (!b || !b->itemTemplate || !b->borderTemplate || !b->gridHolder) {
-        error = content.DisplayName(skeleton_) + ": /root: no LevelBuilder with templates to lay out";
+        error =
+            content.DisplayName(skeleton_) + ": /root: no LevelBuilder with templates to lay out";
         return nullptr;
       }
       LevelBuilder::CurrentMaterial = nullptr;
@@ -130,7 +131,8 @@ bool Evaluate(const nlohmann::json& in, Layouts& layouts, int seeds,
   for (int r = 0; r < rows; ++r) {
     const auto& line = in["map"][static_cast<std::size_t>(r)];
     if (!line.is_string() || static_cast<int>(line.get<std::string>().size()) != columns) {
-      error = "map line " + std::to_string(r + 1) + " needs " + std::to_string(columns) + " letters";
+      error =
+          "map line " + std::to_string(r + 1) + " needs " + std::to_string(columns) + " letters";
       return false;
     }
     const std::string s = line;
@@ -139,7 +141,8 @@ bool Evaluate(const nlohmann::json& in, Layouts& layouts, int seeds,
         error = "map letters are a..z";
         return false;
       }
-      letter[static_cast<std::size_t>(c * rows + (rows - 1 - r))] = s[static_cast<std::size_t>(c)] - 'a';
+      letter[static_cast<std::size_t>(c * rows + (rows - 1 - r))] =
+          s[static_cast<std::size_t>(c)] - 'a';
     }
   }
   std::vector<int> index(26, -1);
@@ -166,14 +169,16 @@ bool Evaluate(const nlohmann::json& in, Layouts& layouts, int seeds,
          {"first", bots::Play(board, bots::Player::FirstPiece, open).moves}};
   nlohmann::json novice = nlohmann::json::array();
   for (int seed = 1; seed <= seeds; ++seed)
-    novice.push_back(bots::Play(board, bots::Player::Novice, open, static_cast<std::uint64_t>(seed)).moves);
+    novice.push_back(
+        bots::Play(board, bots::Player::Novice, open, static_cast<std::uint64_t>(seed)).moves);
   out["novice"] = novice;
   nlohmann::json budgets = nlohmann::json::array();
   for (int r = std::max(1, s.moves + 1); r <= s.moves + 8; ++r) {
     bots::Budget b{r, game.star1Position, game.star2Position, game.star3Position};
     int three = 0;
     while (bots::StarsAfter(b, three + 1) == 3) ++three;
-    budgets.push_back({{"recommended", r}, {"threeStarMax", three}, {"lastMove", bots::LastMove(b)}});
+    budgets.push_back(
+        {{"recommended", r}, {"threeStarMax", three}, {"lastMove", bots::LastMove(b)}});
   }
   out["budgets"] = budgets;
   return true;
