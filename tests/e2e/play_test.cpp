@@ -136,10 +136,10 @@ TEST(EndToEnd, BotsPlayTheGamesTheBoardModelPredicts) {
 
     std::ostringstream out;
     EXPECT_EQ(tintbox::headless::RunAutoplay(host, 1, c.bot, c.seed, out), 0);
-    const auto line = nlohmann::json::parse(out.str().substr(0, out.str().find('\n')));
-    EXPECT_EQ(line["bot"], c.bot);
-    EXPECT_EQ(line["win"].get<bool>(), want.won) << line;
-    EXPECT_EQ(line["moves"].get<int>(), want.moves) << line;
-    EXPECT_EQ(line["stars"].get<int>(), want.stars) << line;
+    testjson::View line = testjson::Parse(out.str().substr(0, out.str().find('\n')));
+    EXPECT_EQ(line["bot"].get<std::string>(), c.bot);
+    EXPECT_EQ(line["win"].get<bool>(), want.won) << out.str();
+    EXPECT_EQ(line["moves"].get<int>(), want.moves) << out.str();
+    EXPECT_EQ(line["stars"].get<int>(), want.stars) << out.str();
   }
 }

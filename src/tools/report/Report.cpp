@@ -6,9 +6,8 @@
 #include <functional>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/content/Content.h"
+#include "engine/content/Json.h"
 #include "engine/core/Engine.h"
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/LevelBuilder.h"
@@ -17,17 +16,20 @@
 namespace tintbox::report {
 namespace {
 
-using nlohmann::json;
+using engine::content::Json;
+using engine::content::Put;
 
-bool ReadJson(const std::string& path, json& out, std::string& error) {
-  std::ifstream f(path);
+bool ReadJson(const std::string& path, Json& out, std::string& error) {
+  std::ifstream f(path, std::ios::binary);
   if (!f) {
     error = path + ": cannot be read";
     return false;
   }
-  out = json::parse(f, nullptr, false);
-  if (out.is_discarded()) {
-    error = path + ": not valid JSON";
+  std::stringstream text;
+  text << f.rdbuf();
+  std::string why;
+  if (!engine::content::ParseJson(text.str(), out, why)) {
+    error = path + ": " + why;
     return false;
   }
   return true;
@@ -35,67 +37,69 @@ bool ReadJson(const std::string& path, json& out, std::string& error) {
 
 // Calls `visit` for every component object of a given type anywhere in the document, with its
 // JSON path.
-void FindComponents(const json& node, const std::string& path, const std::string& type,
-                    const std::function<void(const json&, const std::string&)>& visit) {
-  if (node.is_object()) {
-    auto t = node.find("type");
-    if (t != node.end() && t->is_string() && *t == type) visit(node, path);
-    for (auto it = node.begin(); it != node.end(); ++it)
-      FindComponents(*it, path + "/" + it.key(), type, visit);
-  } else if (node.is_array()) {
-    for (std::size_t i = 0; i < node.size(); ++i)
+void FindComponents(const Json& node, const std::string& path, const std::string& type,
+                    const std::function<void(const Json&, const std::string&)>& visit) {
+  if (node.IsObject()) {
+    const Json* t = node.Find("type");
+    if (t && t->IsString() && t->AsString() == type) visit(node, path);
+    for (size_t i = 0; i < node.Size(); ++i)
+      FindComponents(node[i], path + "/" + node.Key(i), type, visit);
+  } else if (node.IsArray()) {
+    for (size_t i = 0; i < node.Size(); ++i)
       FindComponents(node[i], path + "/" + std::to_string(i), type, visit);
   }
 }
 
-bool ReadFloat(const json& fields, const char* key, float& out, const std::string& where,
+bool ReadFloat(const Json* fields, const char* key, float& out, const std::string& where,
                std::string& error) {
-  auto it = fields.find(key);
-  if (it == fields.end()) return true;
-  if (!it->is_number()) {
+  const Json* v = fields ? fields->Find(key) : nullptr;
+  if (!v) return true;
+  if (!v->IsNumber()) {
     error = where + "/fields/" + key + ": not a number";
     return false;
   }
-  out = it->get<float>();
+  out = static_cast<float>(v->AsDouble());
   return true;
 }
 
 }  // namespace
 
 bool ReadGameLevels(const std::string& contentDir, GameLevels& out, std::string& error) {
-  json build;
+  Json build;
   const std::string buildPath = contentDir + "/build.json";
   if (!ReadJson(buildPath, build, error)) return false;
-  const json* scenes = build.is_object() && build.contains("scenes") ? &build["scenes"] : nullptr;
-  if (!scenes || !scenes->is_array() || scenes->size() < 2 || !(*scenes)[1].is_object() ||
-      !(*scenes)[1].contains("file") || !(*scenes)[1]["file"].is_string()) {
+  const Json* scenes = build.IsObject() ? build.Find("scenes") : nullptr;
+  const Json* file = scenes && scenes->IsArray() && scenes->Size() >= 2 && (*scenes)[1].IsObject()
+                         ? (*scenes)[1].Find("file")
+                         : nullptr;
+  if (!file || !file->IsString()) {
     error = buildPath + ": /scenes/1/file: the game scene is not listed";
     return false;
   }
-  const std::string scenePath = contentDir + "/" + (*scenes)[1]["file"].get<std::string>();
-  json scene;
+  const std::string scenePath = contentDir + "/" + file->AsString();
+  Json scene;
   if (!ReadJson(scenePath, scene, error)) return false;
   int managers = 0, bars = 0;
   bool ok = true;
-  FindComponents(scene, "", "GameManager", [&](const json& c, const std::string& at) {
+  FindComponents(scene, "", "GameManager", [&](const Json& c, const std::string& at) {
     ++managers;
-    const json fields = c.value("fields", json::object());
-    const json levels = fields.value("levels", json::array());
+    const Json* fields = c.Find("fields");
+    const Json* levels = fields ? fields->Find("levels") : nullptr;
     out.files.clear();
-    for (std::size_t i = 0; i < levels.size() && ok; ++i) {
-      if (!levels[i].is_string()) {
+    for (size_t i = 0; levels && levels->IsArray() && i < levels->Size() && ok; ++i) {
+      if (!(*levels)[i].IsString()) {
         error = scenePath + ": " + at + "/fields/levels/" + std::to_string(i) + ": not a file";
         ok = false;
       } else {
-        out.files.push_back(levels[i].get<std::string>());
+        out.files.push_back((*levels)[i].AsString());
       }
     }
-    if (fields.contains("repeatFrom") && fields["repeatFrom"].is_number_integer())
-      out.repeatFrom = fields["repeatFrom"].get<int>();
+    const Json* repeat = fields ? fields->Find("repeatFrom") : nullptr;
+    if (repeat && repeat->IsInt()) out.repeatFrom = static_cast<int>(repeat->AsInt());
   });
-  FindComponents(scene, "", "LevelProgress", [&](const json& c, const std::string& at) {
+  FindComponents(scene, "", "LevelProgress", [&](const Json& c, const std::string& at) {
     ++bars;
-    const json fields = c.value("fields", json::object());
+    const Json* fields = c.Find("fields");
     const std::string where = scenePath + ": " + at;
     ok = ok && ReadFloat(fields, "star1Position", out.star1Position, where, error) &&
          ReadFloat(fields, "star2Position", out.star2Position, where, error) &&
@@ -233,29 +237,37 @@ std::string TableLine(const Row& r) {
 }
 
 std::string JsonLine(const Row& r) {
-  json j = {
-      {"level", r.level},
-      {"file", r.file},
-      {"hard", r.hard},
-      {"columns", r.columns},
-      {"rows", r.rows},
-      {"colours", r.colours},
-      {"patches", r.patches},
-      {"fewest", r.fewest},
-      {"proven", r.proven},
-      {"solveSeconds", r.solveSeconds},
-      {"recommended", r.recommended},
-      {"threeStarMax", r.threeStarMax},
-      {"lastMove", r.lastMove},
-      {"greedy", {{"won", r.greedy.won}, {"moves", r.greedy.moves}, {"stars", r.greedy.stars}}},
-      {"first", {{"won", r.first.won}, {"moves", r.first.moves}, {"stars", r.first.stars}}},
-      {"novice",
-       {{"seeds", r.seeds},
-        {"winRate", r.noviceWinRate},
-        {"stars", r.noviceStars},
-        {"threeStars", r.noviceThreeStar},
-        {"moves", r.noviceMoves}}}};
-  return j.dump();
+  auto outcome = [](const bots::Outcome& o) {
+    Json j = Json::Object();
+    Put(j, "won", o.won);
+    Put(j, "moves", o.moves);
+    Put(j, "stars", o.stars);
+    return j;
+  };
+  Json j = Json::Object();
+  Put(j, "level", r.level);
+  Put(j, "file", r.file);
+  Put(j, "hard", r.hard);
+  Put(j, "columns", r.columns);
+  Put(j, "rows", r.rows);
+  Put(j, "colours", r.colours);
+  Put(j, "patches", r.patches);
+  Put(j, "fewest", r.fewest);
+  Put(j, "proven", r.proven);
+  Put(j, "solveSeconds", r.solveSeconds);
+  Put(j, "recommended", r.recommended);
+  Put(j, "threeStarMax", r.threeStarMax);
+  Put(j, "lastMove", r.lastMove);
+  Put(j, "greedy", outcome(r.greedy));
+  Put(j, "first", outcome(r.first));
+  Json novice = Json::Object();
+  Put(novice, "seeds", r.seeds);
+  Put(novice, "winRate", r.noviceWinRate);
+  Put(novice, "stars", r.noviceStars);
+  Put(novice, "threeStars", r.noviceThreeStar);
+  Put(novice, "moves", r.noviceMoves);
+  Put(j, "novice", std::move(novice));
+  return engine::content::DumpJsonLine(j);
 }
 
 }  // namespace tintbox::report

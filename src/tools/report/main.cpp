@@ -8,9 +8,8 @@
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/content/Content.h"
+#include "engine/content/Json.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "game/board/BoardModelFromLevel.h"
@@ -20,6 +19,9 @@
 #include "tools/solver/Solver.h"
 
 namespace {
+
+using engine::content::Json;
+using engine::content::Put;
 
 const char* kHelp =
     "tintbox-report: the levels of the game measured by the solver and the bots.\n"
@@ -99,22 +101,29 @@ class Layouts {
   std::map<std::pair<int, int>, Entry> cache_;
 };
 
-bool Evaluate(const nlohmann::json& in, Layouts& layouts, int seeds,
-              const tintbox::report::GameLevels& game, nlohmann::json& out, std::string& error) {
+bool IntField(const Json& in, const char* key, int& out) {
+  const Json* v = in.Find(key);
+  if (!v || !v->IsInt() || v->AsInt() < -1000000 || v->AsInt() > 1000000) return false;
+  out = static_cast<int>(v->AsInt());
+  return true;
+}
+
+bool Evaluate(const Json& in, Layouts& layouts, int seeds, const tintbox::report::GameLevels& game,
+              Json& out, std::string& error) {
   using tintbox::board::BoardModel;
   namespace bots = tintbox::bots;
-  if (!in.is_object() || !in.contains("columns") || !in["columns"].is_number_integer() ||
-      !in.contains("rows") || !in["rows"].is_number_integer() || !in.contains("map") ||
-      !in["map"].is_array() || !in.contains("border") || !in["border"].is_number_integer()) {
+  int columns = 0, rows = 0, border = 0;
+  const Json* map = in.IsObject() ? in.Find("map") : nullptr;
+  if (!in.IsObject() || !IntField(in, "columns", columns) || !IntField(in, "rows", rows) || !map ||
+      !map->IsArray() || !IntField(in, "border", border)) {
     error = "needs columns, rows, map and border";
     return false;
   }
-  const int columns = in["columns"], rows = in["rows"], border = in["border"];
   if (columns < 1 || columns > 20 || rows < 1 || rows > 20 || border < 0 || border > 25) {
     error = "columns and rows must be 1..20, border 0..25";
     return false;
   }
-  if (static_cast<int>(in["map"].size()) != rows) {
+  if (static_cast<int>(map->Size()) != rows) {
     error = "map needs one line per row";
     return false;
   }
@@ -129,20 +138,20 @@ bool Evaluate(const nlohmann::json& in, Layouts& layouts, int seeds,
   // frame), renumbered by first appearance as the builder's Save numbers a level's colours.
   std::vector<int> letter(static_cast<std::size_t>(layout->PieceCount()), border);
   for (int r = 0; r < rows; ++r) {
-    const auto& line = in["map"][static_cast<std::size_t>(r)];
-    if (!line.is_string() || static_cast<int>(line.get<std::string>().size()) != columns) {
+    const Json& line = (*map)[static_cast<std::size_t>(r)];
+    if (!line.IsString() || static_cast<int>(line.AsString().size()) != columns) {
       error =
           "map line " + std::to_string(r + 1) + " needs " + std::to_string(columns) + " letters";
       return false;
     }
-    const std::string s = line;
+    const std::string& s = line.AsString();
     for (int c = 0; c < columns; ++c) {
-      if (s[static_cast<std::size_t>(c)] < 'a' || s[static_cast<std::size_t>(c)] > 'z') {
+      const char ch = s[static_cast<std::size_t>(c)];
+      if (ch < 'a' || ch > 'z') {
         error = "map letters are a..z";
         return false;
       }
-      letter[static_cast<std::size_t>(c * rows + (rows - 1 - r))] =
-          s[static_cast<std::size_t>(c)] - 'a';
+      letter[static_cast<std::size_t>(c * rows + (rows - 1 - r))] = ch - 'a';
     }
   }
   std::vector<int> index(26, -1);
@@ -159,28 +168,32 @@ bool Evaluate(const nlohmann::json& in, Layouts& layouts, int seeds,
   tintbox::solver::SolveOptions so;
   so.timeLimitSeconds = 5.0;
   auto s = tintbox::solver::Solve(board, so);
-  bots::Budget open{1000, game.star1Position, game.star2Position, game.star3Position};
-  out = {{"fewest", s.moves},
-         {"proven", s.proven},
-         {"seconds", s.seconds},
-         {"colours", board.ColourCount()},
-         {"patches", board.Patches().size()},
-         {"greedy", bots::Play(board, bots::Player::Greedy, open).moves},
-         {"first", bots::Play(board, bots::Player::FirstPiece, open).moves}};
-  nlohmann::json novice = nlohmann::json::array();
+  const bots::Budget open{1000, game.star1Position, game.star2Position, game.star3Position};
+  out = Json::Object();
+  Put(out, "fewest", s.moves);
+  Put(out, "proven", s.proven);
+  Put(out, "seconds", s.seconds);
+  Put(out, "colours", board.ColourCount());
+  Put(out, "patches", board.Patches().size());
+  Put(out, "greedy", bots::Play(board, bots::Player::Greedy, open).moves);
+  Put(out, "first", bots::Play(board, bots::Player::FirstPiece, open).moves);
+  Json novice = Json::Array();
   for (int seed = 1; seed <= seeds; ++seed)
-    novice.push_back(
-        bots::Play(board, bots::Player::Novice, open, static_cast<std::uint64_t>(seed)).moves);
-  out["novice"] = novice;
-  nlohmann::json budgets = nlohmann::json::array();
+    novice.Push(Json::Int(
+        bots::Play(board, bots::Player::Novice, open, static_cast<std::uint64_t>(seed)).moves));
+  Put(out, "novice", std::move(novice));
+  Json budgets = Json::Array();
   for (int r = std::max(1, s.moves + 1); r <= s.moves + 8; ++r) {
-    bots::Budget b{r, game.star1Position, game.star2Position, game.star3Position};
+    const bots::Budget b{r, game.star1Position, game.star2Position, game.star3Position};
     int three = 0;
     while (bots::StarsAfter(b, three + 1) == 3) ++three;
-    budgets.push_back(
-        {{"recommended", r}, {"threeStarMax", three}, {"lastMove", bots::LastMove(b)}});
+    Json entry = Json::Object();
+    Put(entry, "recommended", r);
+    Put(entry, "threeStarMax", three);
+    Put(entry, "lastMove", bots::LastMove(b));
+    budgets.Push(std::move(entry));
   }
-  out["budgets"] = budgets;
+  Put(out, "budgets", std::move(budgets));
   return true;
 }
 
@@ -225,12 +238,13 @@ int main(int argc, char** argv) {
     for (std::string text; std::getline(std::cin, text);) {
       ++line;
       if (text.empty()) continue;
-      auto in = nlohmann::json::parse(text, nullptr, false);
-      nlohmann::json out;
-      if (in.is_discarded()) return Fail("stdin line " + std::to_string(line) + ": not JSON");
+      Json in, out;
+      std::string why;
+      if (!engine::content::ParseJson(text, in, why))
+        return Fail("stdin line " + std::to_string(line) + ": " + why);
       if (!Evaluate(in, layouts, options.seeds, game, out, err))
         return Fail("stdin line " + std::to_string(line) + ": " + err);
-      std::cout << out.dump() << "\n" << std::flush;
+      std::cout << engine::content::DumpJsonLine(out) << "\n" << std::flush;
     }
     return 0;
   }
