@@ -160,25 +160,25 @@ struct Builder {
     for (std::uint32_t r = 0; r + 1 < rows; ++r)
       for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
         std::uint32_t a = base + r * ring + s, b = a + 1, c = a + ring, d = c + 1;
-        Tri(a, c, d);
-        Tri(a, d, b);
+        // A row on the axis is one point: its side of the band has no area.
+        if (profile[r + 1].x > 0.0f) Tri(a, c, d);
+        if (profile[r].x > 0.0f) Tri(a, d, b);
       }
   }
 
-  // A flat disc at height y facing up (+1) or down (-1).
+  // A flat disc at height y facing up (+1) or down (-1): a fan from its first rim point.
   void Disc(float radius, float y, float facing, int segments) {
     glm::vec3 n(0.0f, facing, 0.0f);
-    auto centre = Vertex({0.0f, y, 0.0f}, n);
     auto first = static_cast<std::uint32_t>(data.vertices.size());
-    for (int s = 0; s <= segments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
       Vertex({radius * std::cos(a), y, radius * std::sin(a)}, n);
     }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+    for (std::uint32_t s = 1; s + 1 < static_cast<std::uint32_t>(segments); ++s) {
       if (facing > 0)
-        Tri(centre, first + s + 1, first + s);
+        Tri(first, first + s + 1, first + s);
       else
-        Tri(centre, first + s, first + s + 1);
+        Tri(first, first + s, first + s + 1);
     }
   }
 
@@ -209,11 +209,13 @@ struct Builder {
       }
     }
     auto ring = static_cast<std::uint32_t>(segments + 1);
-    for (std::uint32_t r = 0; r < static_cast<std::uint32_t>(rings); ++r)
+    auto last = static_cast<std::uint32_t>(rings - 1);
+    for (std::uint32_t r = 0; r <= last; ++r)
       for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
         std::uint32_t a = base + r * ring + s, b = a + 1, c = a + ring, d = c + 1;
-        Tri(a, c, d);
-        Tri(a, d, b);
+        // The rows at the poles are single points: the bands touching them are one triangle.
+        if (r != last) Tri(a, c, d);
+        if (r != 0) Tri(a, d, b);
       }
   }
 };
@@ -228,21 +230,27 @@ MeshData BuildMesh(MeshKind kind) {
       // vertex. The bevel's normals are smooth, so it still reads as rounded.
       b.ChamferedCuboid({0.5f, 0.5f, 0.5f}, 0.12f);
       b.EndSubMesh();
-      // The inset panel: a flat rounded square just above the top face.
-      b.FlatRoundedSquare(0.36f, 0.08f, 0.502f, 3);
+      // The inset panel: a flat rounded square just above the top face. On a phone its corners
+      // are a few pixels across: two segments keep them round within a quarter pixel.
+      b.FlatRoundedSquare(0.36f, 0.08f, 0.502f, 2);
       b.EndSubMesh();
       break;
     case MeshKind::Bottle: {
-      // A level holds a bottle per slot, often stacked out of sight: kept light. Sub-mesh 0 is
-      // the shoulder, neck and cap; sub-mesh 1 the body holding the liquid.
-      b.Lathe({{0.3f, 0.08f}, {0.2f, 0.24f}, {0.12f, 0.36f}}, 12);
-      b.Tube(0.15f, 0.34f, 0.5f, 10);
-      b.Disc(0.15f, 0.5f, 1.0f, 10);
+      // A bottle is a dozen pixels across on a phone: eight sides keep its outline within half
+      // a pixel of round. Sub-mesh 0 is the shoulder, neck and cap; sub-mesh 1 the body holding
+      // the liquid.
+      b.Lathe({{0.3f, 0.08f}, {0.2f, 0.24f}, {0.12f, 0.36f}}, 8);
+      b.Tube(0.15f, 0.34f, 0.5f, 8);
+      b.Disc(0.15f, 0.5f, 1.0f, 8);
       b.EndSubMesh();
-      b.Lathe({{0.0f, -0.5f}, {0.27f, -0.5f}, {0.3f, 0.08f}}, 12);
+      b.Lathe({{0.0f, -0.5f}, {0.27f, -0.5f}, {0.3f, 0.08f}}, 8);
       b.EndSubMesh();
       break;
     }
+    case MeshKind::Slab:
+      b.Cuboid(glm::vec3(-0.5f), glm::vec3(0.5f));
+      b.EndSubMesh();
+      break;
     case MeshKind::Box: {
       // One shell: outside, inside and the rim (28 triangles; a board outlines every piece
       // with one).
@@ -276,9 +284,10 @@ MeshData BuildMesh(MeshKind kind) {
       b.EndSubMesh();
       break;
     case MeshKind::Cylinder:
-      b.Tube(0.5f, -0.5f, 0.5f, 32);
-      b.Disc(0.5f, 0.5f, 1.0f, 32);
-      b.Disc(0.5f, -0.5f, -1.0f, 32);
+      // Sixteen sides: within half a pixel of round up to fifty pixels across.
+      b.Tube(0.5f, -0.5f, 0.5f, 16);
+      b.Disc(0.5f, 0.5f, 1.0f, 16);
+      b.Disc(0.5f, -0.5f, -1.0f, 16);
       b.EndSubMesh();
       break;
     case MeshKind::Quad:
@@ -287,7 +296,9 @@ MeshData BuildMesh(MeshKind kind) {
       b.EndSubMesh();
       break;
     case MeshKind::Sphere:
-      b.Sphere(0.5f, 16, 24);
+      // The scene's spheres are ornaments under fifty pixels across: 10 rings of 16 sides keep
+      // the outline within half a pixel and the highlight (lit per vertex) in place.
+      b.Sphere(0.5f, 10, 16);
       b.EndSubMesh();
       break;
     case MeshKind::Count:
@@ -297,8 +308,8 @@ MeshData BuildMesh(MeshKind kind) {
 }
 
 namespace {
-const char* const kMeshNames[] = {"RoundedBox", "Bottle",   "Box",  "BoxLid",
-                                  "Plane",      "Cylinder", "Quad", "Sphere"};
+const char* const kMeshNames[] = {"RoundedBox", "Bottle", "Box",    "BoxLid", "Plane",
+                                  "Cylinder",   "Quad",   "Sphere", "Slab"};
 static_assert(sizeof(kMeshNames) / sizeof(kMeshNames[0]) == static_cast<size_t>(MeshKind::Count));
 }  // namespace
 

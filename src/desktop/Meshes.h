@@ -11,6 +11,7 @@
 //   Cylinder    diameter 1, height 1 along Y, with caps
 //   Quad        1 x 1 in XY, facing -Z (towards a camera looking along +Z)
 //   Sphere      diameter 1
+//   Slab        a closed 1 x 1 x 1 block with flat faces (a piece's outline under it)
 #pragma once
 
 #include <cstdint>

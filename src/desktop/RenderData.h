@@ -24,6 +24,7 @@ enum class MeshKind : std::uint8_t {
   Cylinder,
   Quad,
   Sphere,
+  Slab,
   Count
 };
 const char* MeshKindName(MeshKind k);

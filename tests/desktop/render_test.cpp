@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "desktop/Meshes.h"
 #include "desktop/SceneReader.h"
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/LevelBuilder.h"
@@ -388,5 +389,29 @@ TEST_F(GameRender, CullingLeavesTheFirstFramesOfOtherLevelsAsTheyWere) {
     game_->StepFrames(30);
     ExpectCullingInvisible(("level" + std::to_string(level) + "-start").c_str());
     game_.reset();
+  }
+}
+
+// The renderer drops back faces and, where the eye is above them, whole undersides, both by the
+// winding: a triangle wound against its normals would vanish from the front.
+TEST(Meshes, EveryTriangleIsWoundToFaceAlongItsNormals) {
+  using tintbox::desktop::MeshKind;
+  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+    auto kind = static_cast<MeshKind>(k);
+    tintbox::desktop::MeshData m = tintbox::desktop::BuildMesh(kind);
+    ASSERT_FALSE(m.indices.empty()) << tintbox::desktop::MeshKindName(kind);
+    int against = 0, slivers = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      const auto &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                 &c = m.vertices[m.indices[t + 2]];
+      glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+      if (glm::length(n) < 1e-7f) {
+        ++slivers;
+        continue;
+      }
+      if (glm::dot(n, a.normal + b.normal + c.normal) <= 0.0f) ++against;
+    }
+    EXPECT_EQ(against, 0) << tintbox::desktop::MeshKindName(kind);
+    EXPECT_EQ(slivers, 0) << tintbox::desktop::MeshKindName(kind) << ": triangles with no area";
   }
 }

@@ -1,7 +1,8 @@
 // A mesh drawn with a list of materials, one per sub-mesh slot.
 //
 // `mesh` names one of the renderer's built-in shapes: "RoundedBox", "Bottle", "Box", "BoxLid",
-// "Plane", "Cylinder", "Quad", "Sphere". Slot 0 is the main surface; shapes with an inner part
+// "Plane", "Cylinder", "Quad", "Sphere", "Slab". Slot 0 is the main surface; shapes with an inner
+// part
 // ("RoundedBox": the inset top face, "Bottle": the liquid) draw it with slot 1 and fall back to
 // slot 0 when the list is shorter. The object's world transform (scale included) places the
 // unit-sized mesh.
