@@ -1,26 +1,31 @@
 #!/usr/bin/env bash
-# Frame figures of the desktop host on this machine's renderer, side by side in one run:
-#   (a) tintbox --frame-stats on the game scene (a 10 x 12 level), and on the built-in demo board
-#       (the same size, no game content needed)
-#   (b) the same host drawing an empty window (clear and swap only)
-#   (c) time from process start to the first presented frame, for the game and the empty window
-#   and the peak resident memory of each run.
-# Frames are measured unpaced (the work of a frame: logic, 3D, UI, swap) and paced at the target
-# frame rate (the interval a player sees). Runs offscreen unless DISPLAY is set and
-# TINTBOX_BENCH_WINDOW=1.
+# Frame and memory figures of the desktop host on this machine's renderer, the game beside the
+# empty window (clear and swap only) in one run, as ratios:
+#   - frame time: runs of the game and of the empty window taken in turns (ROUNDS each), each run
+#     printing both of --frame-stats' figures: the player's frame (no forced GPU finish) and the
+#     GPU-bound frame (glFinish after the 3D view, the UI and the swap); medians over the runs
+#   - triangles, draw calls and instances the game's frame sends
+#   - the interval a player sees at the target frame rate (paced), game against empty
+#   - process start to the first presented frame, game against empty
+#   - peak resident memory: the windowed game, the empty window, and the headless game playing
+#     the same level to its end
+# Runs offscreen unless DISPLAY is set and TINTBOX_BENCH_WINDOW=1.
 #
-# Usage: bench/desktop_bench.sh [BUILD_DIR] [FRAMES]
+# Usage: bench/desktop_bench.sh [BUILD_DIR] [FRAMES] [ROUNDS]
 #   BUILD_DIR   a build with the tintbox target (default build/release, built when missing)
-#   FRAMES      frames per measured run (default 600)
-#   TINTBOX_BENCH_CONTENT=DIR, TINTBOX_BENCH_LEVEL=N  the game content and level to measure
-#       (default: tests/content/desktop level 2, the game's scene with a 10 x 12 level)
-# Goals: game median within 1.5x of the empty window; first frame within 1.3x; peak RSS < 80 MB.
+#   FRAMES      frames per measured run (default 300)
+#   ROUNDS      runs of each kind, taken in turns (default 3)
+#   TINTBOX_BENCH_CONTENT=DIR, TINTBOX_BENCH_LEVEL=N  the content and level (default: the shipped
+#       content and its biggest board, level 30)
+# Goals: GPU-bound game frame 6x the empty window's or less; windowed peak RSS the empty window's
+# + 20 MiB or less; headless peak RSS 20 MiB or less.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
-frames=${2:-600}
-content=${TINTBOX_BENCH_CONTENT:-tests/content/desktop}
-level=${TINTBOX_BENCH_LEVEL:-2}
+frames=${2:-300}
+rounds=${3:-3}
+content=${TINTBOX_BENCH_CONTENT:-content}
+level=${TINTBOX_BENCH_LEVEL:-30}
 bin=$build/src/desktop/tintbox
 if [ ! -x "$bin" ]; then
   cmake --preset release >/dev/null
@@ -32,83 +37,104 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-game=()
-if [ -f "$content/build.json" ]; then
-  game=(--content "$content" --level "$level")
-  # Measure the game scene, not the launch scene before it.
-  printf '{"until": "scene_loaded", "timeout": 30}\n{"frames": 30}\n' >"$tmp/warm.jsonl"
-else
-  echo "desktop_bench: no $content/build.json; the game runs are skipped" >&2
-fi
-printf '{"frames": 30}\n' >"$tmp/warm_demo.jsonl"
+# Measure the level's board at rest, not the launch scene before it.
+printf '{"until": "scene_loaded", "timeout": 30}\n{"seconds": 1}\n' >"$tmp/warm.jsonl"
 
-# run NAME ARGS... : one measured run, its JSON line kept as $tmp/NAME.json
-run() {
-  local name=$1
-  shift
-  "$bin" --save "$tmp/$name.db" "$@" 2>"$tmp/$name.log" | grep '^{"frames"' >"$tmp/$name.json" || {
-    echo "desktop_bench: run $name failed:" >&2
-    cat "$tmp/$name.log" >&2
-    return 1
-  }
+echo "desktop_bench: $frames frames x $rounds runs, level $level, $(nproc) cores," \
+  "load $(cut -d' ' -f1-3 /proc/loadavg)"
+python3 - "$bin" "$tmp" "$frames" "$rounds" "$content" "$level" <<'EOF'
+import json, os, resource, statistics, subprocess, sys, time
+bin, tmp, frames, rounds, content, level = sys.argv[1:7]
+frames, rounds = int(frames), int(rounds)
+game = ["--content", content, "--level", level]
+
+def run(name, args):
+    """One program run; its last JSON line."""
+    save = os.path.join(tmp, name + ".db")
+    if os.path.exists(save): os.remove(save)
+    p = subprocess.run([bin, "--save", save] + args, capture_output=True, text=True)
+    lines = [l for l in p.stdout.splitlines() if l.startswith("{")]
+    if p.returncode != 0 or not lines:
+        sys.exit(f"desktop_bench: run {name} failed ({p.returncode}):\n{p.stderr}")
+    return json.loads(lines[-1])
+
+def stats(name, args):
+    return run(name, args + ["--frame-stats", str(frames)])
+
+def peak_child_mb(args):
+    """Peak RSS of one child process (resource counts the largest child so far, so each
+    measurement runs in a fresh interpreter)."""
+    code = ("import resource,subprocess,sys; subprocess.run(sys.argv[1:], capture_output=True);"
+            "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    out = subprocess.run([sys.executable, "-c", code] + args, capture_output=True, text=True)
+    return round(int(out.stdout.strip()) / 1024.0, 1)
+
+warm = ["--script", os.path.join(tmp, "warm.jsonl")]
+runs = {"game": [], "empty": []}
+for r in range(rounds):
+    runs["empty"].append(stats("empty", ["--empty"]))
+    runs["game"].append(stats("game", game + warm))
+paced = {"empty": stats("empty_paced", ["--empty", "--paced"]),
+         "game": stats("game_paced", game + warm + ["--paced"])}
+
+def med(kind, key):
+    return statistics.median(j[key]["median"] for j in runs[kind])
+
+def first_frame_ms(args):
+    times = []
+    for _ in range(5):
+        t0 = time.time() * 1000.0
+        j = run("first", args + ["--frame-stats", "1"])
+        times.append(j["first_frame_epoch_ms"] - t0)
+    return statistics.median(times)
+
+# Headless: the same level played to its end (the solver's moves, the organisation, the box).
+solve = subprocess.run([os.path.join(os.path.dirname(os.path.dirname(bin)), "tools", "solver",
+                        "tintbox-solve"), "--content", content,
+                        f"templates/levels/level{int(level):02d}.json"],
+                       capture_output=True, text=True)
+play = os.path.join(tmp, "play.jsonl")
+with open(play, "w") as f:
+    f.write('{"until": "scene_loaded", "timeout": 30}\n{"frames": 30}\n')
+    try:
+        for piece, colour in json.loads(solve.stdout)["sequence"]:
+            f.write(f'{{"pick": {colour}}}\n{{"tap": {piece}}}\n{{"until": "idle", "timeout": 30}}\n')
+        f.write('{"until": "can_organize", "timeout": 30}\n{"press_piece": 0}\n'
+                '{"until": "level_complete", "timeout": 120}\n{"release": true}\n'
+                '{"until": "game_over", "timeout": 60}\n')
+    except (ValueError, KeyError):
+        print("desktop_bench: no solver; the headless run only loads the level", file=sys.stderr)
+headless_save = os.path.join(tmp, "headless.db")
+headless_mb = peak_child_mb([bin, "--headless", "--save", headless_save] + game +
+                            ["--script", play])
+
+print(f"{'run':<12} {'player ms':>9} {'gpu-bound':>9} {'logic':>6} {'3D':>6} {'UI':>6} "
+      f"{'tris':>6} {'calls':>5} {'RSS MB':>6}")
+for kind in ["empty", "game"]:
+    j = runs[kind][-1]
+    print(f"{kind:<12} {med(kind, 'frame_ms'):9.3f} {med(kind, 'gpu_bound_frame_ms'):9.3f} "
+          f"{med(kind, 'logic_ms'):6.2f} {med(kind, 'draw3d_ms'):6.2f} {med(kind, 'ui_ms'):6.2f} "
+          f"{j['triangles']:6d} {j['draw_calls']:5d} "
+          f"{max(x['peak_rss_mb'] for x in runs[kind]):6.1f}")
+summary = {
+    "level": int(level),
+    "triangles": runs["game"][-1]["triangles"],
+    "draw_calls": runs["game"][-1]["draw_calls"],
+    "instances": runs["game"][-1]["instances"],
+    "player_frame_ms": round(med("game", "frame_ms"), 3),
+    "empty_player_frame_ms": round(med("empty", "frame_ms"), 3),
+    "gpu_bound_frame_ms": round(med("game", "gpu_bound_frame_ms"), 3),
+    "empty_gpu_bound_frame_ms": round(med("empty", "gpu_bound_frame_ms"), 3),
+    "gpu_bound_ratio": round(med("game", "gpu_bound_frame_ms") /
+                             med("empty", "gpu_bound_frame_ms"), 2),
+    "paced_interval_ratio": round(paced["game"]["interval_ms"]["median"] /
+                                  paced["empty"]["interval_ms"]["median"], 3),
+    "first_frame_ratio": round(first_frame_ms(game) / first_frame_ms(["--empty"]), 2),
+    "peak_rss_mb": {"game": max(x["peak_rss_mb"] for x in runs["game"]),
+                    "empty": max(x["peak_rss_mb"] for x in runs["empty"]),
+                    "headless": headless_mb},
 }
-
-# first NAME ARGS... : process start to first presented frame, median of 5 runs, in ms
-first() {
-  local name=$1
-  shift
-  for i in 1 2 3 4 5; do
-    local t0
-    t0=$(date +%s%N)
-    "$bin" --save "$tmp/first-$name.db" "$@" --frame-stats 1 2>/dev/null | grep '^{"frames"' |
-      python3 -c "import json,sys; j=json.load(sys.stdin); print(j['first_frame_epoch_ms'] - $t0/1e6)"
-  done | sort -n | sed -n 3p
-}
-
-echo "desktop_bench: $frames frames per run, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-run empty --empty --frame-stats "$frames"
-run empty_paced --empty --paced --frame-stats "$frames"
-run demo --demo --frame-stats "$frames" --script "$tmp/warm_demo.jsonl"
-first_empty=$(first empty --empty)
-first_demo=$(first demo --demo)
-if [ ${#game[@]} -gt 0 ]; then
-  run game "${game[@]}" --frame-stats "$frames" --script "$tmp/warm.jsonl"
-  run game_paced "${game[@]}" --paced --frame-stats "$frames" --script "$tmp/warm.jsonl"
-  first_game=$(first game "${game[@]}")
-else
-  first_game=""
-fi
-
-python3 - "$tmp" "$first_empty" "$first_demo" "$first_game" <<'EOF'
-import json, os, sys
-tmp, first_empty, first_demo, first_game = sys.argv[1:5]
-def load(name):
-    p = os.path.join(tmp, name + ".json")
-    return json.load(open(p)) if os.path.exists(p) and os.path.getsize(p) else None
-runs = {n: load(n) for n in ["empty", "empty_paced", "demo", "game", "game_paced"]}
-print(f"{'run':<12} {'frame med':>9} {'p95':>7} {'max':>7} {'logic':>6} {'3D':>6} {'UI':>6} "
-      f"{'interval':>8} {'calls':>5} {'RSS MB':>6}")
-for n, j in runs.items():
-    if not j: continue
-    f = j["frame_ms"]
-    print(f"{n:<12} {f['median']:9.2f} {f['p95']:7.2f} {f['max']:7.2f} "
-          f"{j['logic_ms']['median']:6.2f} {j['draw3d_ms']['median']:6.2f} {j['ui_ms']['median']:6.2f} "
-          f"{j['interval_ms']['median']:8.2f} {j['draw_calls']:5d} {j['peak_rss_mb']:6.1f}")
-summary = {}
-e, ep = runs["empty"], runs["empty_paced"]
-for scene in ["game", "demo"]:
-    j = runs[scene]
-    if not j: continue
-    summary[scene + "_work_ratio"] = round(j["frame_ms"]["median"] / e["frame_ms"]["median"], 2)
-    summary[scene + "_peak_rss_mb"] = j["peak_rss_mb"]
-if runs["game_paced"]:
-    summary["game_paced_interval_ratio"] = round(
-        runs["game_paced"]["interval_ms"]["median"] / ep["interval_ms"]["median"], 3)
-summary["first_frame_ms"] = {"empty": round(float(first_empty), 1),
-                             "demo": round(float(first_demo), 1)}
-if first_game:
-    summary["first_frame_ms"]["game"] = round(float(first_game), 1)
-    summary["first_frame_ratio_game"] = round(float(first_game) / float(first_empty), 2)
-summary["first_frame_ratio_demo"] = round(float(first_demo) / float(first_empty), 2)
+summary["peak_rss_mb"]["game_over_empty"] = round(summary["peak_rss_mb"]["game"] -
+                                                  summary["peak_rss_mb"]["empty"], 1)
 print(json.dumps(summary))
 EOF

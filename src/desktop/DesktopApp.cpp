@@ -129,7 +129,7 @@ int RunDesktop(const session::Options& optsIn) {
   // replay matches only when every frame advanced the game by the same step.
   bool windowPlay = !screenshot && !stats;
   ho.fixedStep = screenshot || windowPlay ? 1.0f / static_cast<float>(o.fps) : 0.0f;
-  ho.finishStages = stats;
+  ho.finishStages = stats;  // the script before the measured frames too
   // The game is laid out for a phone held upright; a wider window keeps that layout.
   ho.maxAspect = 9.0f / 16.0f;
   ho.contentDir = o.content;
@@ -200,24 +200,38 @@ int RunDesktop(const session::Options& optsIn) {
     }
   } else if (stats) {
     playScript();
-    std::vector<double> total, logic, d3, ui, interval;
-    auto last = std::chrono::steady_clock::now();
-    for (int i = 0; i < o.frameStats; ++i) {
-      if (!host.Frame()) break;
-      auto now = std::chrono::steady_clock::now();
-      interval.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-      last = now;
-      const FrameTimes& t = host.LastTimes();
-      total.push_back(t.total);
-      logic.push_back(t.logic);
-      d3.push_back(t.draw3d);
-      ui.push_back(t.ui);
-    }
+    // Two runs of N frames, one after the other: first as a player's frame runs (no forced
+    // finish inside it; the GPU is let catch up between frames, untimed, as pacing lets it for a
+    // player), then with the GPU waited for after the 3D view, the UI and the swap, which charges
+    // each stage its GPU work too.
+    struct Phase {
+      std::vector<double> total, logic, d3, ui, interval;
+    } player, bound;
+    auto measure = [&](Phase& ph) {
+      auto last = std::chrono::steady_clock::now();
+      for (int i = 0; i < o.frameStats; ++i) {
+        if (!host.Frame()) break;
+        auto now = std::chrono::steady_clock::now();
+        ph.interval.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        const FrameTimes& t = host.LastTimes();
+        ph.total.push_back(t.total);
+        ph.logic.push_back(t.logic);
+        ph.d3.push_back(t.draw3d);
+        ph.ui.push_back(t.ui);
+      }
+    };
+    host.SetFinishStages(false);
+    host.SetSettleBeforeFrame(true);
+    measure(player);
+    host.SetSettleBeforeFrame(false);
+    host.SetFinishStages(true);
+    measure(bound);
     struct rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
     using engine::content::Put;
     engine::content::Json j = engine::content::Json::Object();
-    Put(j, "frames", total.size());
+    Put(j, "frames", player.total.size());
     auto stage = [&](const char* key, std::vector<double>& v) {
       StageStats st = Summarise(v);
       auto r3 = [](double x) { return std::round(x * 1000.0) / 1000.0; };
@@ -227,17 +241,28 @@ int RunDesktop(const session::Options& optsIn) {
       Put(s, "max", r3(st.max));
       Put(j, key, std::move(s));
     };
-    stage("frame_ms", total);
-    stage("logic_ms", logic);
-    stage("draw3d_ms", d3);
-    stage("ui_ms", ui);
-    stage("interval_ms", interval);
+    stage("frame_ms", player.total);
+    stage("interval_ms", player.interval);
+    stage("gpu_bound_frame_ms", bound.total);
+    stage("gpu_bound_interval_ms", bound.interval);
+    stage("logic_ms", bound.logic);
+    stage("draw3d_ms", bound.d3);
+    stage("ui_ms", bound.ui);
+    engine::content::Json legend = engine::content::Json::Object();
+    Put(legend, "frame_ms",
+        "a player's frame: the main thread's time, swap included, no forced GPU finish in it "
+        "(the GPU catches up between frames, untimed)");
+    Put(legend, "gpu_bound_frame_ms",
+        "the same frame with glFinish after the 3D view, the UI and the swap: GPU work counted");
+    Put(legend, "stages", "logic_ms, draw3d_ms and ui_ms are split from the gpu_bound frames");
+    Put(j, "legend", std::move(legend));
     Put(j, "first_frame_ms", std::round(host.FirstFrameMs() * 10.0) / 10.0);
     Put(j, "first_frame_epoch_ms", std::round(host.FirstFrameEpochMs() * 10.0) / 10.0);
     Put(j, "peak_rss_mb", std::round(static_cast<double>(ru.ru_maxrss) / 102.4) / 10.0);
     Put(j, "draw_calls", host.LastDrawCalls());
     Put(j, "instances", host.LastInstances());
     Put(j, "triangles", host.LastTriangles());
+    Put(j, "culled", host.LastCulled());
     Put(j, "width", host.Width());
     Put(j, "height", host.Height());
     Put(j, "paced", measuredPace);

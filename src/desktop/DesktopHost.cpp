@@ -281,6 +281,7 @@ void DesktopHost::PollEvents() {
 
 bool DesktopHost::Frame() {
   if (!window_) return false;
+  if (opts_.settleBeforeFrame) glFinish();
   auto t0 = Clock::now();
   PollEvents();
   if (engine::Application::quitRequested) quit_ = true;

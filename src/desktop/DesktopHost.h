@@ -39,6 +39,10 @@ struct HostOptions {
   float fixedStep = 0.0f;     // > 0: each frame advances game time by this instead of real time
   bool empty = false;         // clear and swap only: the baseline of the frame figures
   bool finishStages = false;  // wait for the GPU after each stage, so frame figures split fairly
+  // Wait for the GPU before each frame, outside its time: a frame is timed as a player's runs,
+  // without the work of the frames before it still queued (an unpaced offscreen loop would
+  // otherwise run ever further ahead of a software GPU).
+  bool settleBeforeFrame = false;
   // > 0: the game keeps at most this width / height; a wider window (a landscape one) shows the
   // game in a centred column of that shape with bars beside it, so the phone layout holds.
   float maxAspect = 0.0f;
@@ -112,6 +116,9 @@ class DesktopHost {
   int LastCulled() const { return renderer_.LastCulled(); }
   // Sends every instance and triangle (false): what culling must never show a difference from.
   void SetCulling(bool on) { renderer_.SetCulling(on); }
+  // Waits for the GPU after the 3D view, the UI and the swap (HostOptions::finishStages).
+  void SetFinishStages(bool on) { opts_.finishStages = on; }
+  void SetSettleBeforeFrame(bool on) { opts_.settleBeforeFrame = on; }
   std::uint64_t RenderListBuilds() const { return renderList_.Builds(); }
   std::int64_t FramesPresented() const { return presented_; }
   // Milliseconds from process start to the first presented frame (0 before it).
