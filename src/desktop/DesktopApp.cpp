@@ -271,7 +271,7 @@ int RunDesktop(const session::Options& optsIn) {
     std::fflush(stdout);
   } else {
     // A player gets the controller rumble; opening the controllers waits until the first frame is
-    // up. (Scripted runs above keep the headless host's recording haptics, which dumps list.)
+    // up. (Scripted runs above keep the session's recording haptics, which dumps list.)
     bool running = host.Frame();
     if (!o.empty) haptics = &engine::services::Install<SdlHaptics>();
     while (running && host.Frame()) {

@@ -112,21 +112,46 @@ bool ParseSize(const char* s, long long lo, long long hi, long long& out) {
   return true;
 }
 
+constexpr size_t kHelpColumn = 22;
+constexpr size_t kWidth = 100;
+
+// One option's help: its name and value, then its words wrapped under the first within kWidth.
+std::string HelpLine(const Row& r) {
+  std::string out = std::string("  ") + r.name;
+  if (r.value) out += std::string(" ") + r.value;
+  out += out.size() < kHelpColumn ? std::string(kHelpColumn - out.size(), ' ') : "  ";
+  size_t lineStart = 0;
+  std::string word;
+  bool first = true;
+  for (const char* c = r.help;; ++c) {
+    if (*c && *c != ' ') {
+      word += *c;
+      continue;
+    }
+    if (!word.empty()) {
+      if (!first && out.size() - lineStart + 1 + word.size() > kWidth) {
+        out += "\n";
+        lineStart = out.size();
+        out += std::string(kHelpColumn, ' ');
+      } else if (!first) {
+        out += ' ';
+      }
+      out += word;
+      word.clear();
+      first = false;
+    }
+    if (!*c) break;
+  }
+  return out + "\n";
+}
+
 std::string MakeUsage() {
   std::string s = "usage: tintbox [mode] [options]   (no mode: play in a window)\n";
   const char* titles[] = {"modes:\n", "options:\n", "window options:\n"};
   for (int g = 0; g < 3; ++g) {
     s += titles[g];
-    for (const Row& r : kRows) {
-      if (static_cast<int>(r.group) != g || !r.help) continue;
-      std::string left = std::string("  ") + r.name;
-      if (r.value) left += std::string(" ") + r.value;
-      if (left.size() < 22)
-        left.resize(22, ' ');
-      else
-        left += "  ";
-      s += left + r.help + "\n";
-    }
+    for (const Row& r : kRows)
+      if (static_cast<int>(r.group) == g && r.help) s += HelpLine(r);
   }
   return s;
 }

@@ -100,7 +100,7 @@ void Session::ApplyOverrides() {
 }
 
 bool Session::Step() {
-  if (stopped_) return false;
+  if (stopped_ || !engine_) return false;  // stopped, or never booted
   if (!frame_()) stopped_ = true;
   // A load that failed kept the last scene; the run must not pass for a good one.
   if (engine_ && !engine_->Scenes().LastError().empty()) sceneLoadFailed_ = true;
