@@ -305,7 +305,11 @@ bool DesktopHost::Frame() {
   auto t1 = Clock::now();
 
   int w = viewW_, h = drawableH_;
-  if (opts_.empty) {
+  bool draw = !skipDraw_;
+  skipDraw_ = false;
+  if (!draw) {
+    // Stepped, not drawn: nothing below but the end of the engine's frame.
+  } else if (opts_.empty) {
     Renderer3D::Clear({0.1f, 0.1f, 0.12f, 1.0f}, w, h);
   } else {
     if (live) {
@@ -319,7 +323,7 @@ bool DesktopHost::Frame() {
   }
   auto t2 = Clock::now();
 
-  if (!opts_.empty) {
+  if (draw && !opts_.empty) {
     painter_.BeginFrame(w, h, dt);
     if (live)
       ReadSceneUI(engine::Engine::Get().ActiveScene(), h, frame_.ui);
@@ -338,6 +342,12 @@ bool DesktopHost::Frame() {
   if (live) engine::Engine::Get().EndFrame();
   auto t4 = Clock::now();
 
+  if (!draw) {
+    times_.logic = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    times_.draw3d = times_.ui = 0.0;
+    times_.total = times_.logic;
+    return !quit_;
+  }
   if (captureNext_) {
     captureNext_ = false;
     w = drawableW_;

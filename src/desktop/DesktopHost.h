@@ -74,6 +74,9 @@ class DesktopHost {
   bool Frame();
   bool QuitRequested() const { return quit_; }
 
+  // The next frame steps the game but draws nothing (a browser catching up on several fixed steps
+  // in one animation frame draws only the last).
+  void SkipNextDraw() { skipDraw_ = true; }
   // Reads the next frame back before its swap (opaque RGBA, rows top first).
   void CaptureNextFrame() { captureNext_ = true; }
   const Pixels& Captured() const { return captured_; }
@@ -159,6 +162,7 @@ class DesktopHost {
   BeforeFrameHook beforeFrame_;
   bool overlayVisible_ = false;
   bool captureNext_ = false;
+  bool skipDraw_ = false;
   Pixels captured_;
   FrameTimes times_;
   std::uint64_t lastCounter_ = 0;

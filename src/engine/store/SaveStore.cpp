@@ -286,15 +286,24 @@ SaveStore::Fault SaveStore::OpenFile(const std::string& path, std::string& error
   // never leaving the file damaged. FULL would add an fsync of the WAL to every committing frame,
   // which on a phone's flash can stall the main thread for several milliseconds; losing the last
   // second of progress on a power cut is the better trade for a game.
-  if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &q, nullptr) != SQLITE_OK)
-    return failed();
+#ifdef __EMSCRIPTEN__
+  // In the browser the folder is copied to IndexedDB between frames, file by file: a rollback
+  // journal that exists only during COMMIT leaves one self-contained file to copy, where a WAL
+  // and its shared-memory index would have to be caught consistent with it.
+  const char* journal = "PRAGMA journal_mode=DELETE";
+  const char* expected = "delete";
+#else
+  const char* journal = "PRAGMA journal_mode=WAL";
+  const char* expected = "wal";
+#endif
+  if (sqlite3_prepare_v2(db_, journal, -1, &q, nullptr) != SQLITE_OK) return failed();
   rc = sqlite3_step(q);
   text = rc == SQLITE_ROW ? sqlite3_column_text(q, 0) : nullptr;
-  bool wal = text && std::strcmp(reinterpret_cast<const char*>(text), "wal") == 0;
+  bool switched = text && std::strcmp(reinterpret_cast<const char*>(text), expected) == 0;
   sqlite3_finalize(q);
-  if (!wal) {
+  if (!switched) {
     if (rc != SQLITE_ROW) return failed();
-    error = "the file could not be switched to write-ahead logging";
+    error = std::string("the file could not be switched to journal mode ") + expected;
     return Fault::Io;
   }
   if (!Exec("PRAGMA synchronous=NORMAL") || !Exec(kSchema)) return failed();
@@ -543,6 +552,7 @@ bool SaveStore::Commit() {
   pending_.clear();
   deleteAll_ = false;
   commitFailureLogged_ = false;
+  ++commits_;
   return true;
 }
 

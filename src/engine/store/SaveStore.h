@@ -97,6 +97,9 @@ class SaveStore {
   // and false is returned.
   bool Commit();
   bool HasPendingWrites() const { return deleteAll_ || !pending_.empty(); }
+  // Commits that wrote to the file since the process started (a host that copies the file
+  // elsewhere after each one, as the browser does, watches it change).
+  std::uint64_t CommitCount() const { return commits_; }
 
   // Keys given a value by Set* since the last ClearWrittenKeys, in order of their first write
   // (for the headless state dump).
@@ -130,6 +133,7 @@ class SaveStore {
   bool commitFailureLogged_ = false;
   std::string notice_;
   bool refused_ = false;
+  std::uint64_t commits_ = 0;
 };
 
 // Commits the process-wide store at the end of each of `engine`'s frames.

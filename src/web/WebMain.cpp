@@ -1,0 +1,212 @@
+// The browser front end: the session drawn by the window host into the page's canvas, stepped from
+// the page's animation frames.
+//
+// Index:
+//   [SECTION] The game's clock
+//   [SECTION] What the page calls
+//   [SECTION] main
+//
+// The game advances in fixed steps of 1 / fps (60 by default) accumulated from the animation-frame
+// clock, whatever the display's rate: a 120 Hz phone steps every other frame, a slow one steps
+// twice and draws once; every step is the same length, so a script replays the same in the
+// browser as headless. The page (src/web/page) loads the save folder from IndexedDB before main
+// runs and writes it back when told that a commit wrote (tintboxSaved) and when hidden.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "desktop/DesktopHost.h"
+#include "desktop/SdlAudio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/services/Services.h"
+#include "engine/store/SaveStore.h"
+#include "session/Options.h"
+#include "session/Session.h"
+#include "web/WebHaptics.h"
+
+// The page's side of the few calls the game makes to it (src/web/page/shell.js).
+// clang-format off
+EM_JS(void, tintbox_page_saved, (), {
+  if (typeof Module.tintboxSaved === "function") Module.tintboxSaved();
+});
+EM_JS(void, tintbox_page_ready, (), {
+  if (typeof Module.tintboxReady === "function") Module.tintboxReady();
+});
+EM_JS(void, tintbox_page_failed, (const char* message), {
+  if (typeof Module.tintboxFailed === "function") Module.tintboxFailed(UTF8ToString(message));
+});
+// clang-format on
+
+namespace tintbox::web {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The game's clock
+
+// A frame this long or longer (a tab in the background, a debugger) is not played out.
+constexpr double kMaxCatchUpSeconds = 0.25;
+// Steps at most in one animation frame: a device that cannot keep up plays slower instead of
+// spending every frame catching up.
+constexpr int kMaxStepsPerFrame = 4;
+// Animation frames arrive a little early or late; a step that is due within this much is taken
+// now, so a 60 Hz display gets exactly one step a frame instead of 0, 2, 1, ...
+constexpr double kSnapSeconds = 0.002;
+
+struct WebApp {
+  session::Options options;
+  desktop::DesktopHost host;
+  std::unique_ptr<session::Session> game;
+  double step = 1.0 / 60.0;
+  double lastMs = -1.0;
+  double pending = 0.0;  // real time not yet played, seconds
+  std::uint64_t commitsSeen = 0;
+  std::int64_t steps = 0;
+  std::string dump;  // the last dump handed to the page (its memory stays valid until the next)
+};
+
+WebApp* g_app = nullptr;
+
+
+int StepsDue(WebApp& app, double nowMs) {
+  if (app.lastMs < 0.0) {
+    app.lastMs = nowMs;
+    return 1;  // the first frame is drawn at once
+  }
+  double elapsed = std::clamp((nowMs - app.lastMs) / 1000.0, 0.0, kMaxCatchUpSeconds);
+  app.lastMs = nowMs;
+  app.pending += elapsed;
+  int n = 0;
+  while (app.pending + kSnapSeconds >= app.step && n < kMaxStepsPerFrame) {
+    app.pending -= app.step;
+    ++n;
+  }
+  if (n == kMaxStepsPerFrame) app.pending = std::min(app.pending, app.step);
+  return n;
+}
+
+void AnimationFrame(void* arg) {
+  WebApp& app = *static_cast<WebApp*>(arg);
+  int n = StepsDue(app, emscripten_get_now());
+  for (int i = 0; i < n; ++i) {
+    if (i + 1 < n) app.host.SkipNextDraw();
+    app.game->Step();
+    ++app.steps;
+  }
+  // A page cannot be closed from inside it: a quit asked by the game or Escape is forgotten.
+  engine::Application::quitRequested = false;
+  app.host.ClearQuit();
+  std::uint64_t commits = engine::SaveStore::Get().CommitCount();
+  if (commits != app.commitsSeen) {
+    app.commitsSeen = commits;
+    tintbox_page_saved();
+  }
+  if (app.steps == 1) tintbox_page_ready();
+}
+
+}  // namespace
+
+}  // namespace tintbox::web
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] What the page calls
+
+extern "C" {
+
+// The session's state dump, the same JSON line as the headless host's `{"dump": true}` (it also
+// starts the next "since the last dump" lists). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tintbox_dump() {
+  using tintbox::web::g_app;
+  if (!g_app || !g_app->game) return "{}";
+  g_app->dump = g_app->game->Dump().dump();
+  return g_app->dump.c_str();
+}
+
+// Game steps played so far (a page or test waits on it instead of on wall-clock time).
+EMSCRIPTEN_KEEPALIVE double tintbox_steps() {
+  return tintbox::web::g_app ? static_cast<double>(tintbox::web::g_app->steps) : 0.0;
+}
+
+// Writes what is pending to the save file now (the page calls it before it is hidden, then copies
+// the folder to IndexedDB). True when the file holds everything written.
+EMSCRIPTEN_KEEPALIVE int tintbox_commit() {
+  auto& store = engine::SaveStore::Get();
+  return store.Commit() && store.IsOpen() ? 1 : 0;
+}
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] main
+
+int main(int argc, char** argv) {
+  using namespace tintbox;
+  desktop::DesktopHost::MarkProcessStart();
+  auto* app = new web::WebApp();  // lives as long as the page
+  web::g_app = app;
+  session::Options& o = app->options;
+  std::string err;
+  // The page passes a few options from its address (level, seed, empty); the parser checks them
+  // as it checks a command line.
+  if (!session::ParseOptions(argc, argv, o, err)) {
+    std::fprintf(stderr, "tintbox: %s\n", err.c_str());
+    tintbox_page_failed(err.c_str());
+    return 2;
+  }
+  o.content = "/content";
+  o.save = "/save/save.db";
+  o.fps = std::clamp(o.fps, 30, 240);
+  app->step = 1.0 / o.fps;
+
+  desktop::HostOptions ho;
+  double cssW = 0.0, cssH = 0.0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  ho.width = cssW > 0.0 ? static_cast<int>(cssW) : o.width;
+  ho.height = cssH > 0.0 ? static_cast<int>(cssH) : o.height;
+  ho.vsync = true;  // the animation frame is the browser's vsync
+  ho.pace = false;
+  ho.fixedStep = static_cast<float>(app->step);
+  ho.empty = o.empty;
+  ho.contentDir = o.content;
+  if (!app->host.Open(ho, err)) {
+    std::fprintf(stderr, "tintbox: %s\n", err.c_str());
+    tintbox_page_failed(err.c_str());
+    return 1;
+  }
+  if (!o.empty) {
+    app->game = std::make_unique<session::Session>(o);
+    if (!app->game->Boot(err)) {
+      std::fprintf(stderr, "tintbox: %s\n", err.c_str());
+      tintbox_page_failed(err.c_str());
+      return 1;
+    }
+    app->game->SetFrame([app] { return app->host.Frame(); }, o.fps);
+    engine::services::Install<desktop::SdlAudio>(o.content + "/sounds");
+    engine::services::Install<web::WebHaptics>();
+  } else {
+    app->game = nullptr;
+  }
+  // Boot lays out for a phone-sized screen; the canvas is the real one.
+  engine::Screen::width = app->host.Width();
+  engine::Screen::height = app->host.Height();
+  app->commitsSeen = engine::SaveStore::Get().CommitCount();
+
+  if (!app->game) {
+    // The empty page (the baseline of the load-time figure): clear and present only.
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+          auto* a = static_cast<web::WebApp*>(arg);
+          a->host.Frame();
+          if (++a->steps == 1) tintbox_page_ready();
+        },
+        app, 0, false);
+    return 0;
+  }
+  emscripten_set_main_loop_arg(web::AnimationFrame, app, 0, false);
+  return 0;
+}

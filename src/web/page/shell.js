@@ -1,0 +1,183 @@
+// The page around the game: sizes the canvas to the phone's screen, downloads the game with a
+// progress bar, keeps the save folder in IndexedDB, starts sound at the first touch, and registers
+// the service worker that lets a second visit play offline.
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("canvas");
+  const loading = document.getElementById("loading");
+  const fill = document.getElementById("fill");
+  const percent = document.getElementById("percent");
+  const notice = document.getElementById("notice");
+
+  // ---- the canvas fills the screen (portrait) -------------------------------------------------
+  // The game is laid out for a portrait phone. A screen wider than 9:16 (a phone turned to
+  // landscape, a desktop window) gets a centred portrait column of the full height, so the HUD and
+  // the palette stay on screen and every piece keeps its size relation to the finger.
+  const kWidest = 9 / 16;
+  function layout() {
+    const vw = window.innerWidth, vh = window.innerHeight;
+    const w = Math.min(vw, Math.floor(vh * kWidest)) || vw;
+    canvas.style.width = w + "px";
+    canvas.style.height = vh + "px";
+  }
+  // Registered before the game's own resize handler, which reads the size set here.
+  window.addEventListener("resize", layout);
+  window.addEventListener("orientationchange", layout);
+  layout();
+  document.addEventListener("contextmenu", (e) => e.preventDefault());
+  document.addEventListener("gesturestart", (e) => e.preventDefault());
+  document.addEventListener("dblclick", (e) => e.preventDefault());
+  document.addEventListener("touchmove", (e) => e.preventDefault(), {passive: false});
+
+  function showNotice(text) {
+    notice.textContent = text;
+    notice.style.display = "block";
+  }
+  function fail(text) {
+    loading.style.display = "none";
+    document.getElementById("failure-text").textContent = text;
+    document.getElementById("failure").style.display = "flex";
+  }
+
+  // ---- the save folder in IndexedDB -----------------------------------------------------------
+  // The game commits its save at the end of a frame that wrote; the folder is copied to IndexedDB
+  // shortly after (a burst of frames makes one copy) and at once when the page is hidden, which on
+  // a phone may be the last moment the page runs.
+  const persist = {syncs: 0, failures: 0, lastError: "", running: false, again: false, timer: 0};
+  window.tintboxPersist = persist;
+  function persistFailed(what, err) {
+    persist.failures++;
+    persist.lastError = String(err && (err.message || err.name || err.errno) || err);
+    showNotice(what === "load"
+      ? "Saved progress could not be read on this device; this game starts fresh."
+      : "Progress could not be saved on this device (" + persist.lastError + ").");
+  }
+  function syncNow() {
+    clearTimeout(persist.timer);
+    persist.timer = 0;
+    if (!window.Module || !Module.FS) return;
+    if (persist.running) {
+      persist.again = true;
+      return;
+    }
+    persist.running = true;
+    Module.FS.syncfs(false, (err) => {
+      persist.running = false;
+      if (err) {
+        persistFailed("save", err);
+      } else {
+        persist.syncs++;
+        if (persist.failures) notice.style.display = "none";
+      }
+      if (persist.again) {
+        persist.again = false;
+        syncNow();
+      }
+    });
+  }
+  function syncSoon() {
+    if (!persist.timer) persist.timer = setTimeout(syncNow, 300);
+  }
+  function flush() {
+    if (window.Module && Module._tintbox_commit) Module._tintbox_commit();
+    syncNow();
+  }
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") flush();
+  });
+  window.addEventListener("pagehide", flush);
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+
+  // ---- sound starts at the first touch --------------------------------------------------------
+  function resumeAudio() {
+    const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state !== "running") ctx.resume().catch(() => {});
+  }
+  for (const type of ["pointerdown", "touchstart", "touchend", "mousedown", "keydown"])
+    document.addEventListener(type, resumeAudio, {capture: true, passive: true});
+
+  // ---- the game's arguments from the address --------------------------------------------------
+  // Only these, and the game's own option parser checks their values.
+  const args = [];
+  const query = new URLSearchParams(location.search);
+  for (const [key, flag] of [["level", "--level"], ["seed", "--seed"]]) {
+    const v = query.get(key);
+    if (v !== null && /^[0-9]{1,9}$/.test(v)) args.push(flag, v);
+  }
+  if (query.get("empty") === "1") args.push("--empty");
+
+  // ---- download with progress -----------------------------------------------------------------
+  let sizes = {};
+  const received = {};
+  function progress() {
+    let got = 0, total = 0;
+    for (const f of ["tintbox.wasm", "tintbox.data"]) {
+      got += received[f] || 0;
+      total += sizes[f] || received[f] || 0;
+    }
+    const p = total ? Math.min(100, Math.floor(100 * got / total)) : 0;
+    fill.style.width = p + "%";
+    percent.textContent = p < 100 ? "Loading… " + p + "%" : "Starting…";
+  }
+  async function download(name) {
+    const res = await fetch(name);
+    if (!res.ok) throw new Error(name + ": " + res.status + " " + res.statusText);
+    if (!res.body || !res.body.getReader) return res.arrayBuffer();
+    const reader = res.body.getReader();
+    const parts = [];
+    let n = 0;
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      parts.push(value);
+      n += value.length;
+      received[name] = n;
+      progress();
+    }
+    const out = new Uint8Array(n);
+    let at = 0;
+    for (const p of parts) {
+      out.set(p, at);
+      at += p.length;
+    }
+    return out.buffer;
+  }
+
+  async function start() {
+    try {
+      const info = await fetch("build.json", {cache: "no-store"});
+      if (info.ok) sizes = (await info.json()).sizes || {};
+    } catch (e) { /* sizes unknown: the bar grows by what arrived */ }
+    const [wasm, data] = await Promise.all([download("tintbox.wasm"), download("tintbox.data")]);
+    window.Module = {
+      canvas: canvas,
+      arguments: args,
+      wasmBinary: wasm,
+      getPreloadedPackage: (name, size) => data,
+      print: (t) => console.log(t),
+      printErr: (t) => console.warn(t),
+      tintboxSaved: syncSoon,
+      tintboxPersistFailed: persistFailed,
+      tintboxReady: () => {
+        loading.style.display = "none";
+        window.tintboxReadyAt = performance.now();
+        canvas.focus();
+      },
+      tintboxFailed: (message) => fail(message),
+      onAbort: (what) => fail("The game stopped: " + what),
+    };
+    const script = document.createElement("script");
+    script.src = "tintbox.js";
+    script.onerror = () => fail("tintbox.js could not be loaded");
+    document.body.appendChild(script);
+  }
+  start().catch((e) => fail(String(e && e.message || e)));
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:")
+    navigator.serviceWorker.register("sw.js").catch(() => {});
+
+  // What tests and the curious read: the game's state as the headless host dumps it.
+  window.tintboxDump = () => JSON.parse(Module.UTF8ToString(Module._tintbox_dump()));
+  window.tintboxSteps = () => (window.Module && Module._tintbox_steps ? Module._tintbox_steps() : 0);
+})();
