@@ -36,14 +36,30 @@ void WebHaptics::Pulse(engine::services::HapticType type, const engine::services
   const int* p = kSelection;
   int n = 1;
   switch (type) {
-    case HapticType::Selection: p = kSelection, n = 1; break;
-    case HapticType::Success: p = kSuccess, n = 3; break;
-    case HapticType::Warning: p = kWarning, n = 3; break;
-    case HapticType::Failure: p = kFailure, n = 5; break;
-    case HapticType::LightImpact: p = kLight, n = 1; break;
-    case HapticType::MediumImpact: p = kMedium, n = 1; break;
-    case HapticType::RigidImpact: p = kRigid, n = 1; break;
-    case HapticType::SoftImpact: p = kSoft, n = 1; break;
+    case HapticType::Selection:
+      p = kSelection, n = 1;
+      break;
+    case HapticType::Success:
+      p = kSuccess, n = 3;
+      break;
+    case HapticType::Warning:
+      p = kWarning, n = 3;
+      break;
+    case HapticType::Failure:
+      p = kFailure, n = 5;
+      break;
+    case HapticType::LightImpact:
+      p = kLight, n = 1;
+      break;
+    case HapticType::MediumImpact:
+      p = kMedium, n = 1;
+      break;
+    case HapticType::RigidImpact:
+      p = kRigid, n = 1;
+      break;
+    case HapticType::SoftImpact:
+      p = kSoft, n = 1;
+      break;
   }
   ++count_;
   tintbox_vibrate(p, n);

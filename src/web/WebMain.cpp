@@ -72,7 +72,6 @@ struct WebApp {
 
 WebApp* g_app = nullptr;
 
-
 int StepsDue(WebApp& app, double nowMs) {
   if (app.lastMs < 0.0) {
     app.lastMs = nowMs;
