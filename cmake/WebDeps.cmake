@@ -13,9 +13,6 @@ endif()
 add_library(glm::glm INTERFACE IMPORTED)
 set_target_properties(glm::glm PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${_deps}/include-only"
                       INTERFACE_INCLUDE_DIRECTORIES "${_deps}/include-only")
-add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
-                      INTERFACE_INCLUDE_DIRECTORIES "${_deps}/include-only")
 # The game runs on one thread; the browser build has none to link.
 add_library(Threads::Threads INTERFACE IMPORTED)
 

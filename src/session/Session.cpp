@@ -220,7 +220,7 @@ bool Session::Click(const std::string& path, std::string& error) {
   return true;
 }
 
-bool Session::Pick(int colour, std::string& error) {
+bool Session::AimPalette(int colour, glm::vec2& out, std::string& error) {
   engine::SceneObject* button = PaletteButton(colour);
   if (!button) {
     error = "no palette button for colour " + std::to_string(colour);
@@ -232,7 +232,18 @@ bool Session::Pick(int colour, std::string& error) {
     error = "palette button " + std::to_string(colour) + " is not on a canvas";
     return false;
   }
-  PressAt(*c);
+  out = *c;
+  return true;
+}
+
+bool Session::AimPiece(int index, glm::vec2& out, std::string& error) {
+  return PieceScreenPoint(index, out, error);
+}
+
+bool Session::Pick(int colour, std::string& error) {
+  glm::vec2 p;
+  if (!AimPalette(colour, p, error)) return false;
+  PressAt(p);
   Release();
   return true;
 }

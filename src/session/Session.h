@@ -77,6 +77,10 @@ class Session {
   bool PressPiece(int index, std::string& error);
   bool Click(const std::string& path, std::string& error);
   bool Pick(int colour, std::string& error);
+  // Where those presses land (screen pixels, origin bottom-left), for a front end whose input
+  // comes from outside (a browser test's touches).
+  bool AimPiece(int index, glm::vec2& out, std::string& error);
+  bool AimPalette(int colour, glm::vec2& out, std::string& error);
 
   // The one script interpreter. A bad command stops it with "line N: ..."; a front end that stops
   // (window closed) or a game that quits ends it early, successfully.

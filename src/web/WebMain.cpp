@@ -21,6 +21,7 @@
 
 #include "desktop/DesktopHost.h"
 #include "desktop/SdlAudio.h"
+#include "engine/content/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
@@ -92,6 +93,10 @@ int StepsDue(WebApp& app, double nowMs) {
 void AnimationFrame(void* arg) {
   WebApp& app = *static_cast<WebApp*>(arg);
   int n = StepsDue(app, emscripten_get_now());
+  // ?frames=N stops the game after N steps on a still frame (what `--screenshot --frames N`
+  // captures natively).
+  if (app.options.frames > 0)
+    n = static_cast<int>(std::min<std::int64_t>(n, app.options.frames - app.steps));
   for (int i = 0; i < n; ++i) {
     if (i + 1 < n) app.host.SkipNextDraw();
     app.game->Step();
@@ -122,8 +127,23 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tintbox_dump() {
   using tintbox::web::g_app;
   if (!g_app || !g_app->game) return "{}";
-  g_app->dump = g_app->game->Dump().dump();
+  g_app->dump = engine::content::DumpJsonLine(g_app->game->Dump());
   return g_app->dump.c_str();
+}
+
+// Where a touch on board piece `index` (kind 0) or on the palette button of colour `index` (kind
+// 1) lands: screen pixels, origin bottom-left, in out[0], out[1]. 0 when it cannot be aimed at.
+EMSCRIPTEN_KEEPALIVE int tintbox_aim(int kind, int index, float* out) {
+  using tintbox::web::g_app;
+  if (!g_app || !g_app->game || !out) return 0;
+  glm::vec2 p;
+  std::string error;
+  bool ok =
+      kind == 0 ? g_app->game->AimPiece(index, p, error) : g_app->game->AimPalette(index, p, error);
+  if (!ok) return 0;
+  out[0] = p.x;
+  out[1] = p.y;
+  return 1;
 }
 
 // Game steps played so far (a page or test waits on it instead of on wall-clock time).

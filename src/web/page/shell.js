@@ -101,7 +101,7 @@
   // Only these, and the game's own option parser checks their values.
   const args = [];
   const query = new URLSearchParams(location.search);
-  for (const [key, flag] of [["level", "--level"], ["seed", "--seed"]]) {
+  for (const [key, flag] of [["level", "--level"], ["seed", "--seed"], ["frames", "--frames"]]) {
     const v = query.get(key);
     if (v !== null && /^[0-9]{1,9}$/.test(v)) args.push(flag, v);
   }
@@ -179,5 +179,16 @@
 
   // What tests and the curious read: the game's state as the headless host dumps it.
   window.tintboxDump = () => JSON.parse(Module.UTF8ToString(Module._tintbox_dump()));
+  // Where a touch on a board piece or a palette colour lands: [x, y] in canvas pixels from the
+  // bottom left, or null.
+  window.tintboxAim = (kind, index) => {
+    const out = Module._malloc(8);
+    try {
+      if (!Module._tintbox_aim(kind === "piece" ? 0 : 1, index, out)) return null;
+      return [Module.HEAPF32[out >> 2], Module.HEAPF32[(out >> 2) + 1]];
+    } finally {
+      Module._free(out);
+    }
+  };
   window.tintboxSteps = () => (window.Module && Module._tintbox_steps ? Module._tintbox_steps() : 0);
 })();

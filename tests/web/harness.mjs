@@ -1,0 +1,158 @@
+// What every browser test shares: the built site served on loopback, Debian's Chromium driven
+// headless by playwright-core (no browser of its own), phone-shaped pages, and touch input aimed
+// through the game's own aiming (the same points a headless script presses).
+//
+//   const site = await startSite();            // TINTBOX_SITE or build/web/site
+//   const browser = await launch();
+//   const {page} = await openGame(browser, site.url, {width: 390, height: 844, scale: 3});
+//   await tapAt(page, await aimPalette(page, 0));
+import {spawn} from "node:child_process";
+import {existsSync, mkdtempSync, rmSync} from "node:fs";
+import {tmpdir} from "node:os";
+import path from "node:path";
+import {fileURLToPath} from "node:url";
+import {chromium} from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, "../..");
+export const siteDir = process.env.TINTBOX_SITE || path.join(root, "build/web/site");
+
+// The Chromium on PATH (Debian's by default) or the one TINTBOX_CHROMIUM names.
+export function chromiumPath() {
+  if (process.env.TINTBOX_CHROMIUM) return process.env.TINTBOX_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const p = path.join(dir, name);
+      if (existsSync(p)) return p;
+    }
+  }
+  throw new Error("no chromium on PATH (scripts/setup installs it)");
+}
+
+export async function startSite() {
+  if (!existsSync(path.join(siteDir, "build.json")))
+    throw new Error(`no built site at ${siteDir} (scripts/web-build makes it)`);
+  const child = spawn(process.execPath, [path.join(root, "src/web/serve.mjs"), siteDir, "--port", "0"],
+                      {stdio: ["ignore", "pipe", "inherit"]});
+  const url = await new Promise((resolve, reject) => {
+    let out = "";
+    child.stdout.on("data", (d) => {
+      out += d;
+      const m = out.match(/serving (http:\/\/[^ ]+\/)/);
+      if (m) resolve(m[1]);
+    });
+    child.on("exit", (code) => reject(new Error(`the server stopped (${code})`)));
+  });
+  return {url, stop: () => child.kill()};
+}
+
+export async function launch() {
+  // No background traffic: the machine has no network but loopback. Playwright adds
+  // --no-sandbox itself; SwiftShader gives WebGL2 without a GPU.
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ["--enable-unsafe-swiftshader", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
+           "--disable-default-apps", "--disable-features=Translate,MediaRouter"],
+  });
+}
+
+// A phone-shaped page with touch, the game loaded and its first frame up.
+export async function openGame(browser, url, {width = 390, height = 844, scale = 2, query = "",
+                                              context = null} = {}) {
+  const ctx = context || await browser.newContext({
+    viewport: {width, height}, deviceScaleFactor: scale, hasTouch: true, isMobile: true,
+  });
+  const page = await ctx.newPage();
+  const problems = [];
+  page.on("pageerror", (e) => problems.push(e.message));
+  await page.goto(url + (query ? "?" + query : ""));
+  await waitReady(page);
+  return {ctx, page, problems};
+}
+
+export async function waitReady(page) {
+  await page.waitForFunction(() => window.tintboxReadyAt !== undefined, null, {timeout: 90000});
+}
+
+export const dump = (page) => page.evaluate(() => window.tintboxDump());
+
+// Game steps (1/60 s each) since the page loaded.
+export const steps = (page) => page.evaluate(() => window.tintboxSteps());
+
+export async function waitSteps(page, n) {
+  const start = await steps(page);
+  await page.waitForFunction((s) => window.tintboxSteps() >= s, start + n, {timeout: 120000});
+}
+
+// Waits, in game steps, until `test(dump)` holds; fails after `maxSteps`.
+export async function waitFor(page, test, what, maxSteps = 1200) {
+  const start = await steps(page);
+  for (;;) {
+    const d = await dump(page);
+    if (test(d)) return d;
+    if ((await steps(page)) - start > maxSteps) throw new Error(`not reached: ${what}`);
+    await page.waitForTimeout(50);
+  }
+}
+
+// The page point (CSS pixels) of a game screen point (drawable pixels, origin bottom-left).
+async function toPage(page, screen) {
+  return page.evaluate(([x, y]) => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return {x: r.left + x * r.width / c.width, y: r.top + (c.height - y) * r.height / c.height};
+  }, screen);
+}
+
+export async function aimPiece(page, index) {
+  const p = await page.evaluate((i) => window.tintboxAim("piece", i), index);
+  if (!p) throw new Error(`piece ${index} cannot be aimed at`);
+  return toPage(page, p);
+}
+
+export async function aimPalette(page, colour) {
+  const p = await page.evaluate((i) => window.tintboxAim("palette", i), colour);
+  if (!p) throw new Error(`palette colour ${colour} cannot be aimed at`);
+  return toPage(page, p);
+}
+
+export async function tapAt(page, point) {
+  await page.touchscreen.tap(point.x, point.y);
+}
+
+// A finger held down at `point` until `until()` resolves, then lifted (touch events only).
+export async function holdAt(page, point, until) {
+  const cdp = await page.context().newCDPSession(page);
+  const touch = [{x: point.x, y: point.y, id: 1}];
+  await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: touch});
+  try {
+    return await until();
+  } finally {
+    await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+    await cdp.detach();
+  }
+}
+
+// Level 1 by touch only: the colour of the patch in the middle is picked, the other patch tapped,
+// then a finger holds the board until the level is complete.
+export async function winLevelOne(page) {
+  let d = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
+  const first = d.pieces[0];
+  const other = d.pieces.findIndex((c) => c !== first);
+  if (other < 0) throw new Error("level 1 is already one colour");
+  await tapAt(page, await aimPalette(page, first));
+  await waitSteps(page, 3);
+  await tapAt(page, await aimPiece(page, other));
+  d = await waitFor(page, (d) => d.level_state.can_organize, "can_organize");
+  const point = await aimPiece(page, 0);
+  d = await holdAt(page, point,
+                   () => waitFor(page, (d) => d.level_state.level_completed, "level_complete", 2400));
+  return d;
+}
+
+export function tempDir(prefix) {
+  const dir = mkdtempSync(path.join(tmpdir(), prefix));
+  return {dir, remove: () => rmSync(dir, {recursive: true, force: true})};
+}

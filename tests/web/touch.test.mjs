@@ -1,0 +1,57 @@
+// Level 1 played to a win by touch alone on phone-shaped screens, read back through the page's
+// state dump (the headless host's JSON); the audio context runs once the first tap is in.
+import {after, before, test} from "node:test";
+import assert from "node:assert/strict";
+import {launch, openGame, startSite, waitFor, winLevelOne} from "./harness.mjs";
+
+let site, browser;
+before(async () => {
+  site = await startSite();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  site?.stop();
+});
+
+const phones = [
+  {width: 390, height: 844, scale: 2},
+  {width: 390, height: 844, scale: 3},
+  {width: 360, height: 640, scale: 2},
+];
+
+for (const phone of phones) {
+  test(`level 1 is won by touch at ${phone.width}x${phone.height} @${phone.scale}`, async () => {
+    const {ctx, page, problems} = await openGame(browser, site.url, phone);
+    try {
+      const canvas = await page.evaluate(() => {
+        const c = document.getElementById("canvas");
+        const r = c.getBoundingClientRect();
+        return {w: c.width, h: c.height, cssW: r.width, cssH: r.height, left: r.left, top: r.top};
+      });
+      // The canvas fills the portrait screen at the device's pixel density.
+      assert.equal(canvas.cssW, phone.width);
+      assert.equal(canvas.cssH, phone.height);
+      assert.equal(canvas.w, phone.width * phone.scale);
+      assert.equal(canvas.h, phone.height * phone.scale);
+      const before = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
+      assert.equal(before.progress.level, 1);
+      assert.equal(before.moves, 0);
+
+      const won = await winLevelOne(page);
+      assert.equal(won.level_state.level_completed, true);
+      assert.ok(won.pieces.every((c) => c === won.pieces[0]), "the board is one colour");
+      assert.ok(won.moves >= 1);
+      const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                              Module.SDL2.audioContext.state);
+      assert.equal(audio, "running");
+      // The page itself neither scrolls nor zooms under the finger.
+      const scroll = await page.evaluate(() => [window.scrollX, window.scrollY,
+                                                window.visualViewport ? visualViewport.scale : 1]);
+      assert.deepEqual(scroll, [0, 0, 1]);
+      assert.deepEqual(problems, []);
+    } finally {
+      await ctx.close();
+    }
+  });
+}
