@@ -1,0 +1,60 @@
+// A phone turned to landscape keeps playing: the page keeps a portrait column of the full height,
+// so the HUD and the palette stay on screen and a touch still lands where it is aimed.
+import {after, before, test} from "node:test";
+import assert from "node:assert/strict";
+import {aimPalette, aimPiece, launch, openGame, startSite, tapAt, waitFor,
+        waitSteps} from "./harness.mjs";
+
+let site, browser;
+before(async () => {
+  site = await startSite();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  site?.stop();
+});
+
+const inside = (p, w, h) => p.x >= 0 && p.y >= 0 && p.x <= w && p.y <= h;
+
+test("a turn to landscape keeps the HUD and the palette on screen", async () => {
+  const {ctx, page, problems} = await openGame(browser, site.url, {width: 390, height: 844, scale: 2});
+  try {
+    const d = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
+    await page.setViewportSize({width: 844, height: 390});
+    await waitSteps(page, 10);
+    const c = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const r = c.getBoundingClientRect();
+      return {w: c.width, h: c.height, left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+    });
+    // A centred portrait column: the full height, 9:16, at the device's pixel density.
+    assert.equal(c.top, 0);
+    assert.equal(c.bottom, 390);
+    assert.equal(c.right - c.left, Math.floor(390 * 9 / 16));
+    assert.equal(c.h, 390 * 2);
+    assert.ok(Math.abs((c.left + c.right) / 2 - 422) <= 1, "centred");
+    // The HUD sits at the column's top edge, on screen; every palette button is inside it.
+    const colours = [...new Set(d.pieces)];
+    for (const k of colours) {
+      const p = await aimPalette(page, k);
+      assert.ok(inside(p, 844, 390) && p.x >= c.left && p.x <= c.right, `palette ${k} at ${p.x},${p.y}`);
+    }
+    // And a move still goes where the finger is.
+    const first = d.pieces[0];
+    const other = d.pieces.findIndex((x) => x !== first);
+    await tapAt(page, await aimPalette(page, first));
+    await waitSteps(page, 3);
+    await tapAt(page, await aimPiece(page, other));
+    const after = await waitFor(page, (x) => x.moves === 1, "one move");
+    assert.equal(after.pieces[other], first);
+    // Back to portrait: the whole screen again.
+    await page.setViewportSize({width: 390, height: 844});
+    await waitSteps(page, 5);
+    const back = await page.evaluate(() => [canvas.width, canvas.height]);
+    assert.deepEqual(back, [780, 1688]);
+    assert.deepEqual(problems, []);
+  } finally {
+    await ctx.close();
+  }
+});
