@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import {execFileSync} from "node:child_process";
 import {readFileSync} from "node:fs";
 import path from "node:path";
-import {launch, openGame, startSite, tempDir} from "./harness.mjs";
+import {launch, openGame, root, startSite, tempDir} from "./harness.mjs";
 
 let site, browser, tmp;
 before(async () => {
@@ -53,8 +53,9 @@ async function compare(page, a, b, threshold) {
 
 test("the first game frame matches the native screenshot", async (t) => {
   const native = path.join(tmp.dir, "native.png");
-  execFileSync(process.env.TINTBOX_NATIVE || path.join(process.cwd(), "build/dev/src/desktop/tintbox"),
-               ["--screenshot", native, "--frames", "60", "--seed", "1", "--save",
+  execFileSync(process.env.TINTBOX_NATIVE || path.join(root, "build/dev/src/desktop/tintbox"),
+               ["--screenshot", native, "--frames", "60", "--seed", "1", "--content",
+                path.join(root, "content"), "--save",
                 path.join(tmp.dir, "save.db")],
                {env: {...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy"},
                 stdio: ["ignore", "ignore", "pipe"]});

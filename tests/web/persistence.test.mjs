@@ -26,7 +26,7 @@ test("a reload keeps the progress", async () => {
     const won = await waitFor(page, wonScreen, "the win screen");
     assert.ok(won.progress.best_score > 0);
     // The write-back follows the commit by a moment.
-    await page.waitForFunction(() => window.tintboxPersist.syncs > 0);
+    await page.waitForFunction(() => !window.tintboxPersist.dirty && !window.tintboxPersist.running);
     await page.reload();
     await waitReady(page);
     const back = await waitFor(page, board, "a board after the reload");
@@ -48,7 +48,8 @@ test("a page hidden right after a win keeps it", async () => {
       Object.defineProperty(document, "visibilityState", {value: "hidden", configurable: true});
       document.dispatchEvent(new Event("visibilitychange"));
     });
-    await page.waitForFunction((n) => window.tintboxPersist.syncs > n, before, {timeout: 5000});
+    await page.waitForFunction((n) => window.tintboxPersist.syncs > n && !window.tintboxPersist.dirty &&
+                                      !window.tintboxPersist.running, before, {timeout: 5000});
     await page.close();
     const again = await ctx.newPage();
     await again.goto(site.url);

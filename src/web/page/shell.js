@@ -44,7 +44,9 @@
   // The game commits its save at the end of a frame that wrote; the folder is copied to IndexedDB
   // shortly after (a burst of frames makes one copy) and at once when the page is hidden, which on
   // a phone may be the last moment the page runs.
-  const persist = {syncs: 0, failures: 0, lastError: "", running: false, again: false, timer: 0};
+  // dirty: a commit not yet copied (tests wait for !dirty && !running).
+  const persist = {syncs: 0, failures: 0, lastError: "", running: false, again: false, timer: 0,
+                   dirty: false};
   window.tintboxPersist = persist;
   function persistFailed(what, err) {
     persist.failures++;
@@ -62,6 +64,7 @@
       return;
     }
     persist.running = true;
+    persist.dirty = false;
     Module.FS.syncfs(false, (err) => {
       persist.running = false;
       if (err) {
@@ -77,6 +80,7 @@
     });
   }
   function syncSoon() {
+    persist.dirty = true;
     if (!persist.timer) persist.timer = setTimeout(syncNow, 300);
   }
   function flush() {
