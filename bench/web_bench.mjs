@@ -1,0 +1,87 @@
+// The browser build's figures, in headless Chromium under SwiftShader (software WebGL2), side by
+// side in one run:
+//   - what a first visit transfers (the served, compressed bytes the page's resources report);
+//   - navigation to the first interactive game frame, against the same page with an empty scene;
+//   - frame rate, game steps and main-thread script time per second at 390 x 844 @3 on a level.
+// Usage: node bench/web_bench.mjs [--level N] [--runs N] [--seconds S]   (scripts/web-build first)
+import {launch, openGame, startSite, waitFor} from "../tests/web/harness.mjs";
+
+const arg = (name, def) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? Number(process.argv[i + 1]) : def;
+};
+const level = arg("--level", 28);
+const runs = arg("--runs", 5);
+const seconds = arg("--seconds", 5);
+const median = (v) => {
+  const s = [...v].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+const site = await startSite();
+const browser = await launch();
+const out = {};
+try {
+  // First visit: a new context (empty caches), every resource's transferred bytes.
+  {
+    const {ctx, page} = await openGame(browser, site.url);
+    out.first_visit = await page.evaluate(() => {
+      const r = {};
+      let total = 0, decoded = 0;
+      for (const e of performance.getEntriesByType("resource").concat(
+               performance.getEntriesByType("navigation"))) {
+        const name = new URL(e.name).pathname.replace(/^\//, "") || "index.html";
+        r[name] = e.transferSize;
+        total += e.transferSize;
+        decoded += e.decodedBodySize;
+      }
+      return {bytes: total, decoded_bytes: decoded, files: r};
+    });
+    await ctx.close();
+  }
+  // Navigation to the first frame: the game against the empty scene, alternating.
+  const ready = {game: [], empty: []};
+  for (let i = 0; i < runs; i++) {
+    for (const [kind, query] of [["game", ""], ["empty", "empty=1"]]) {
+      const {ctx, page} = await openGame(browser, site.url, {query});
+      if (kind === "game") await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
+      ready[kind].push(await page.evaluate(() => window.tintboxReadyAt));
+      await ctx.close();
+    }
+  }
+  out.first_frame_ms = {game: Math.round(median(ready.game)), empty: Math.round(median(ready.empty)),
+                        ratio: +(median(ready.game) / median(ready.empty)).toFixed(2), runs};
+  // Steady play on a big level at a phone's full pixel density.
+  {
+    const {ctx, page} = await openGame(browser, site.url,
+                                       {width: 390, height: 844, scale: 3, query: `level=${level}`});
+    const d = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
+    await page.waitForTimeout(1000);
+    const cdp = await ctx.newCDPSession(page);
+    await cdp.send("Performance.enable");
+    const metric = async () => Object.fromEntries(
+        (await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+    const m0 = await metric();
+    const s0 = await page.evaluate(() => window.tintboxSteps());
+    const frames = await page.evaluate((ms) => new Promise((ok) => {
+      let n = 0;
+      const t0 = performance.now();
+      const tick = () => (performance.now() - t0 < ms ? (n++, requestAnimationFrame(tick)) : ok(n));
+      requestAnimationFrame(tick);
+    }), seconds * 1000);
+    const m1 = await metric();
+    const s1 = await page.evaluate(() => window.tintboxSteps());
+    out.play = {
+      level, pieces: d.pieces.length, width: 390 * 3, height: 844 * 3,
+      fps: +(frames / seconds).toFixed(1),
+      game_steps_per_s: +((s1 - s0) / seconds).toFixed(1),
+      script_ms_per_s: Math.round((m1.ScriptDuration - m0.ScriptDuration) * 1000 / seconds),
+      task_ms_per_s: Math.round((m1.TaskDuration - m0.TaskDuration) * 1000 / seconds),
+    };
+    await ctx.close();
+  }
+} finally {
+  await browser.close();
+  site.stop();
+}
+console.log(JSON.stringify(out));
