@@ -121,8 +121,16 @@ TEST_F(WaveTest, ATapOnAPieceThatIsNotClickableIsIgnoredAndAWonLevelStillTakesTa
   o.pieces = {{{0, 0, 0}, 0, "Border", false}, {{3, 0, 0}, 0}};
   BoardScene b = LoadBoard(o);
   PickColour(1);
-  b.pieces[0]->GetComponent<Item>()->OnTap();
+  Item* frame = b.pieces[0]->GetComponent<Item>();
+  const glm::vec3 rest = frame->renderTranslation->localScale;
+  frame->OnTap();
   EXPECT_EQ(ColourOf(b.pieces[0]), 0);
+  EXPECT_EQ(b.progress->moves, 0);
+  // The press is answered by a short wobble of the frame piece, which ends where it started.
+  Frames(3);
+  EXPECT_NE(frame->renderTranslation->localScale, rest);
+  Seconds(0.5f);
+  EXPECT_EQ(frame->renderTranslation->localScale, rest);
   KIT::Data::GameOver = true;
   KIT::Data::GameWin = true;
   b.pieces[1]->GetComponent<Item>()->OnTap();

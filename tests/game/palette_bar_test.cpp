@@ -140,6 +140,28 @@ TEST_F(PaletteBarTest, WhileInputIsIgnoredOrTheBoardIsSolvedASelectionChangesNot
   }
 }
 
+// A press on the board before any colour is picked points at the palette; once a colour is
+// picked, presses no longer nudge it.
+TEST_F(PaletteBarTest, APressBeforeAnyColourNudgesTheBar) {
+  LoadBar(3, 2);
+  auto* animator = bar->Object().AddComponent<engine::Animator>();
+  engine::AnimState nudge;
+  nudge.name = "Nudge";
+  animator->states.push_back(nudge);
+  Item* piece = LevelData::Items.At(0).second;
+  piece->OnTap();
+  EXPECT_EQ(animator->CurrentState(), "Nudge");
+  EXPECT_EQ(LevelProgress::Get->moves, 0);
+  engine::AnimState idle;
+  idle.name = "Idle";
+  animator->states.push_back(idle);
+  animator->Play("Idle");
+  Button(1)->Select();
+  piece->OnTap();
+  EXPECT_EQ(animator->CurrentState(), "Idle");
+  EXPECT_EQ(LevelProgress::Get->moves, 1);
+}
+
 TEST_F(PaletteBarTest, OnTheFirstLevelTheFirstSelectionMovesTheHintsOn) {
   LoadBar(3, 1);
   for (UILayoutItem* b : bar->items) EXPECT_TRUE(b->arrowAnimator->Object().ActiveSelf());

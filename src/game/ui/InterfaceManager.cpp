@@ -27,6 +27,14 @@ void SetText(engine::Text* t, const std::string& s) {
 void SetActive(engine::SceneObject* o, bool active) {
   if (o) o->SetActive(active);
 }
+// A level number drawn in its circle at the designer's size up to three digits, smaller beyond,
+// so that level 1000 and later still fit on one line.
+void SetLevelNumber(engine::Text* t, int level) {
+  if (!t) return;
+  t->text = std::to_string(level);
+  const size_t n = t->text.size();
+  if (n >= 4) t->fontSize = std::max(1, t->fontSize * 3 / static_cast<int>(n));
+}
 }  // namespace
 
 void InterfaceManager::Awake() {
@@ -47,9 +55,9 @@ void InterfaceManager::Start() {
   mediaManager = GetComponent<MediaManager>();
 
   const int level = KIT::Data::Level;
-  SetText(levelFromText, std::to_string(level));
+  SetLevelNumber(levelFromText, level);
   SetText(levelNumberText, "Level " + std::to_string(level));
-  SetText(levelToText, std::to_string(sat::Add(level, 1)));
+  SetLevelNumber(levelToText, sat::Add(level, 1));
   SetText(bestScoreText, std::to_string(KIT::Data::BestScore));
 
   WriteMoney();

@@ -1,6 +1,7 @@
 // Building the palette bar and returning the other buttons to idle.
 #include "game/ui/UILayout.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "game/board/MaterialConfig.h"
@@ -37,4 +38,10 @@ void UILayout::Focus(UILayoutItem* caller) {
     item->SetIdle();
     if (KIT::Data::Level == 1) item->RemoveInstructionArrow();
   }
+}
+
+void UILayout::Nudge() {
+  if (LevelData::PuzzleCompleted) return;
+  if (auto* animator = GetComponent<engine::Animator>(); animator && animator->HasState("Nudge"))
+    animator->Play("Nudge");
 }
