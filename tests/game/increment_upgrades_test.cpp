@@ -2,6 +2,7 @@
 // texts and when the buttons show.
 #include <climits>
 
+#include "game/ui/ReviveContinuation.h"
 #include "interface_fixture.h"
 
 namespace {
@@ -216,6 +217,35 @@ TEST_F(IncrementTest, PricesAtTheEndsOfTheRangeNeitherWrapNorPay) {
     EXPECT_EQ(button(0)->price, 0);
     inc()->DeleteButtons();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the upgrades do in play: the bonus upgrade makes every note of a bonus level worth more
+// (paid and counted up by the larger value), the revive upgrade adds whole moves to a revive.
+TEST_F(IncrementTest, TheBonusUpgradeMultipliesTheNotesAndTheReviveUpgradeAddsMoves) {
+  level = 3;
+  Boot();
+  inc()->GetData("power")->Value = 1.5f;
+  ui()->bonusUpgradeKey = "power";
+  KIT::Data::Money = 0;
+  ui()->SetBonus(10, 4);
+  ui()->ProceedGameOver(true);
+  EXPECT_EQ(KIT::Data::Money, 60);
+  EXPECT_EQ(engine::SaveStore::Get().GetInt("Money", 0), 60);
+  Seconds(4.0f);
+  EXPECT_EQ(KIT::Data::FakeMoney, 60);
+
+  ReviveContinuation revive;
+  revive.extraMoves = 5;
+  EXPECT_EQ(revive.GrantedMoves(), 5) << "no upgrade named";
+  revive.extraMovesUpgradeKey = "speed";
+  inc()->GetData("speed")->Value = 2.0f;
+  EXPECT_EQ(revive.GrantedMoves(), 7);
+  inc()->GetData("speed")->Value = 1e9f;  // a damaged save adds nothing
+  EXPECT_EQ(revive.GrantedMoves(), 5);
 }
 
 }  // namespace

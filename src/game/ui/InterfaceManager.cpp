@@ -3,6 +3,7 @@
 #include "game/ui/InterfaceManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -19,6 +20,8 @@
 #include "game/ui/CashManager.h"
 #include "game/ui/EventManager.h"
 #include "game/ui/IncrementManager.h"
+#include "game/board/LevelProgress.h"
+#include "game/progress/LevelData.h"
 
 namespace {
 void SetText(engine::Text* t, const std::string& s) {
@@ -106,7 +109,14 @@ void InterfaceManager::ProceedGameOver(bool win) {
     SetActive(gameOverWindowCup, false);
     SetActive(gameOverWindowReward, true);
     KIT::Data::FakeMoney = KIT::Data::Money;
-    if (cashManager) KIT::Data::Money = sat::Add(KIT::Data::Money, cashManager->Bonus());
+    if (cashManager) {
+      // The bonus upgrade makes every note worth more; the notes count up by the larger value.
+      const float factor = IncrementManager::ValueOf(bonusUpgradeKey, 1.0f);
+      if (factor > 1.0f && factor < 1000.0f)
+        cashManager->noteBalance = static_cast<int>(
+            std::min(2.0e9f, std::round(static_cast<float>(cashManager->noteBalance) * factor)));
+      KIT::Data::Money = sat::Add(KIT::Data::Money, cashManager->Bonus());
+    }
   }
   if (EventManager* hub = Events()) hub->OnGameOverEvent(win);
   KIT::Data::Save(win);
@@ -196,6 +206,25 @@ void InterfaceManager::AddScore(int score, bool invokeCallback) {
   SetText(scoreText, std::to_string(KIT::Data::Score));
   if (invokeCallback)
     if (EventManager* hub = Events()) hub->OnScoreEvent();
+}
+
+void InterfaceManager::AddBoardScore() {
+  if (boardScored_) return;
+  boardScored_ = true;
+  const int pieces = static_cast<int>(LevelData::Items.Count());
+  int spare = 0;
+  if (const LevelProgress* budget = LevelProgress::Get)
+    spare = std::max(0, budget->maxMoves - budget->moves);
+  const int boardPoints = sat::Mul(pieces, std::max(0, pointsPerPiece));
+  const int sparePoints = sat::Mul(spare, std::max(0, pointsPerSpareMove));
+  if (scoreBreakdownText) {
+    std::string text = std::to_string(pieces) + " pieces +" + std::to_string(boardPoints);
+    if (spare > 0)
+      text += ", " + std::to_string(spare) + (spare == 1 ? " move" : " moves") + " to spare +" +
+              std::to_string(sparePoints);
+    scoreBreakdownText->text = text;
+  }
+  AddScore(sat::Add(boardPoints, sparePoints), true);
 }
 
 void InterfaceManager::WriteScore() {

@@ -44,6 +44,10 @@ void RegisterManager(engine::content::Registry& r) {
       .Field("customObject", &IM::customObject)
       .Field("colorLayoutAnimator", &IM::colorLayoutAnimator)
       .Field("blockingWindows", &IM::blockingWindows)
+      .Field("pointsPerPiece", &IM::pointsPerPiece)
+      .Field("pointsPerSpareMove", &IM::pointsPerSpareMove)
+      .Field("scoreBreakdownText", &IM::scoreBreakdownText)
+      .Field("bonusUpgradeKey", &IM::bonusUpgradeKey)
       .Op("StartGame", &IM::StartGame)
       .Op("GameOver", &IM::GameOver)
       .Op("ProceedGameOver", &IM::ProceedGameOver)
@@ -58,6 +62,7 @@ void RegisterManager(engine::content::Registry& r) {
       .Op("WriteMoney", &IM::WriteMoney)
       .Op("WriteFakeMoney", &IM::WriteFakeMoney)
       .Op("AddScore", &IM::AddScore)
+      .Op("AddBoardScore", &IM::AddBoardScore)
       .Op("WriteScore", &IM::WriteScore)
       .Op("SetBonus", &IM::SetBonus)
       // Operations are found by name alone, so the timed form of the boost window has its own.
@@ -180,6 +185,7 @@ void RegisterEndWindows(engine::content::Registry& r) {
   r.Component<ReviveContinuation>("ReviveContinuation")
       .Field("extraMoves", &ReviveContinuation::extraMoves)
       .Field("starShownState", &ReviveContinuation::starShownState)
+      .Field("extraMovesUpgradeKey", &ReviveContinuation::extraMovesUpgradeKey)
       .Op("Continue", &ReviveContinuation::Continue)
       .Op("Decline", &ReviveContinuation::Decline);
 

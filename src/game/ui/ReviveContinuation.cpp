@@ -1,6 +1,8 @@
 // Revive outcomes.
 #include "game/ui/ReviveContinuation.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
@@ -8,6 +10,7 @@
 #include "game/presentation/WindowDrawer.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
+#include "game/ui/IncrementManager.h"
 #include "game/ui/InterfaceManager.h"
 
 float ReviveContinuation::FillForMoves(float marker, float width, int moves) {
@@ -35,14 +38,21 @@ void ReviveContinuation::Continue() {
   LevelData::Stars += 1;
   if (budget->start1Animator && !starShownState.empty())
     budget->start1Animator->Play(starShownState);
-  if (budget->widthPerMove > 0.0f && extraMoves > 0) {
-    budget->desiredFillAmount =
-        FillForMoves(budget->star1Position, budget->widthPerMove, extraMoves);
+  const int moves = GrantedMoves();
+  if (budget->widthPerMove > 0.0f && moves > 0) {
+    budget->desiredFillAmount = FillForMoves(budget->star1Position, budget->widthPerMove, moves);
     engine::Tweens::Kill("FillProgress");
     if (budget->fillImage)
       engine::Tweens::Fill(*budget->fillImage, budget->desiredFillAmount, 0.4f)
           .SetId("FillProgress");
   }
+}
+
+int ReviveContinuation::GrantedMoves() const {
+  const float upgrade = IncrementManager::ValueOf(extraMovesUpgradeKey, 0.0f);
+  // A saved value is outside input: only a sane whole number of moves is added.
+  const int bonus = upgrade > 0.0f && upgrade < 100.0f ? static_cast<int>(upgrade) : 0;
+  return extraMoves > 0 ? std::max(1, extraMoves + bonus) : 0;
 }
 
 void ReviveContinuation::Decline() {

@@ -16,6 +16,10 @@ class ReviveContinuation : public engine::Behaviour<ReviveContinuation> {
   static constexpr const char* kTypeName = "ReviveContinuation";
 
   int extraMoves = 5;
+  // The upgrade whose value adds that many more moves to a revive ("" for none).
+  std::string extraMovesUpgradeKey;
+  // The moves a taken revive gives now: extraMoves plus the upgrade's whole value (never below 1).
+  int GrantedMoves() const;
   // The state of the first star's animator that shows the star held again.
   std::string starShownState = "Shown";
 
