@@ -57,7 +57,7 @@ const Row kRows[] = {
   {"-h", nullptr, Group::Mode, Arg::None, 0, 0, nullptr,
    [](Options& o, const char*, long long) { o.help = true; }},
 
-  {"--content", "DIR", Group::Common, Arg::Text, 0, 0, "the game's content folder (default ./content)",
+  {"--content", "DIR", Group::Common, Arg::Text, 0, 0, "the game's content folder (default: ./content, else the source tree's)",
    [](Options& o, const char* v, long long) { o.content = v; }},
   {"--save", "PATH", Group::Common, Arg::Text, 0, 0, "the save store (default: the data folder's)",
    [](Options& o, const char* v, long long) { o.save = v; }},

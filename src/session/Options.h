@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/content/ContentRoot.h"
+
 namespace tintbox::session {
 
 struct Options {
@@ -25,7 +27,7 @@ struct Options {
   std::string record;
   bool help = false;
   // Common to every front end.
-  std::string content = "content";
+  std::string content = engine::content::DefaultContentRoot();
   std::string save;  // empty: the default location
   std::uint64_t seed = 1;
   bool seedGiven = false;

@@ -119,6 +119,16 @@ TEST(DesktopProgram, BadOptionsExitWithUsage) {
   EXPECT_EQ(r.code, 2);
 }
 
+// Started from the build folder without --content, the game finds its content folder and plays.
+TEST(DesktopProgram, FindsTheContentFolderFromTheBuildFolder) {
+  fs::path dir = TempDir("from-build");
+  ShellRun r = Shell("cd " + std::string(TINTBOX_BINARY_DIR) + " && " + Offscreen() + kProgram +
+                     " --headless --autoplay 1 --save " + (dir / "save.db").string());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("\"won\":1"), std::string::npos) << r.out;
+  fs::remove_all(dir);
+}
+
 // Where the desktop test content's piece and palette button stand in a 540 x 960 window, from
 // the same content stepped without a window, and the colours involved.
 struct GameLayout {

@@ -56,3 +56,24 @@ TEST(SolveTool, FailsOnAFileItCannotRead) {
   EXPECT_EQ(RunTool("templates/levels/no-such-level.json", status), "");
   EXPECT_NE(status, 0);
 }
+
+// Run from the build folder with no --content, as a newcomer would: the tool finds the content
+// folder itself and takes an absolute path or one relative to the current folder that leads into
+// it.
+TEST(SolveTool, FindsTheContentFolderFromTheBuildFolder) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "tintbox-solve not built";
+  const std::string fromBuild = "cd " + std::string(TINTBOX_BINARY_DIR) + " && " + kTool + " ";
+  const std::string relative =
+      std::filesystem::relative(kContent + "/templates/levels/level01.json", TINTBOX_BINARY_DIR)
+          .string();
+  for (const std::string& level : {kContent + "/templates/levels/level01.json", relative,
+                                   std::string("templates/levels/level01.json")}) {
+    SCOPED_TRACE(level);
+    FILE* pipe = popen((fromBuild + level + " 2>&1").c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ASSERT_EQ(pipe ? pclose(pipe) : -1, 0) << out;
+    EXPECT_TRUE(testjson::Parse(out)["proven"].get<bool>()) << out;
+  }
+}

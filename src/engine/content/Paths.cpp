@@ -236,9 +236,18 @@ bool ResolveUnderRoot(const std::string& root, const std::string& file, std::str
 
 bool ContentRelativeName(const std::string& root, const std::string& path, std::string& out,
                          std::string& error) {
-  if (path.empty() || path.front() != '/') return NormalizeFilePath(path, out, error);
   std::error_code ec;
   const fs::path base = fs::weakly_canonical(root.empty() ? fs::path(".") : fs::path(root), ec);
+  if (path.empty() || path.front() != '/') {
+    // A path typed relative to the current folder that leads into the content folder names that
+    // file ("content/templates/levels/level05.json" from the repository); any other relative path
+    // is read under the content folder, as content files name each other.
+    fs::path typed = ec ? fs::path() : fs::weakly_canonical(fs::absolute(path, ec), ec);
+    fs::path inside;
+    if (!ec && !path.empty() && Inside(base, typed, inside))
+      return NormalizeFilePath(inside.generic_string(), out, error);
+    return NormalizeFilePath(path, out, error);
+  }
   const fs::path full = ec ? fs::path() : fs::weakly_canonical(path, ec);
   fs::path rel;
   if (ec || !Inside(base, full, rel)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/ContentRoot.h"
 #include "engine/content/Content.h"
 #include "engine/content/Paths.h"
 #include "engine/content/Registry.h"
@@ -28,7 +29,7 @@ const char* kHelp =
     "usage: tintbox-author [options] LEVEL.json\n"
     "  LEVEL.json is a file under the content folder (e.g. templates/levels/level05.json).\n"
     "\n"
-    "  --content DIR        content folder (default ./content)\n"
+    "  --content DIR        content folder (default: ./content, else the source tree's)\n"
     "  --from FILE          start from another template (e.g. templates/levels/skeleton.json)\n"
     "  --size W H           board width (local units, W/sx columns) and number of rows\n"
     "  --palette A,B,...    the authoring palette: material files under materials/ by name\n"
@@ -88,7 +89,8 @@ bool ToInt(const std::string& s, int& out) { return ParseWhole(s, 0, kMaxInt, ou
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string contentDir = "content", from, level, out, palette, mapFile, paint, relink;
+  std::string contentDir = engine::content::DefaultContentRoot(), from, level, out, palette,
+              mapFile, paint, relink;
   bool relinkGiven = false;
   float width = -1, height = -1;
   int colour = -1, moves = -1, solveLeniency = -1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/content/ContentRoot.h"
 #include "engine/content/Content.h"
 #include "engine/content/Json.h"
 #include "engine/content/Registry.h"
@@ -27,7 +28,7 @@ const char* kHelp =
     "tintbox-report: the levels of the game measured by the solver and the bots.\n"
     "\n"
     "usage: tintbox-report [options]\n"
-    "  --content DIR   content folder (default ./content)\n"
+    "  --content DIR   content folder (default: ./content, else the source tree's)\n"
     "  --seeds N       novice plays per level, seeds 1..N (default 200)\n"
     "  --json          one JSON line per level instead of the table\n"
     "  --png FILE      also draw the curve as a PNG chart\n"
@@ -200,7 +201,7 @@ bool Evaluate(const Json& in, Layouts& layouts, int seeds, const tintbox::report
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string contentDir = "content", png;
+  std::string contentDir = engine::content::DefaultContentRoot(), png;
   tintbox::report::Options options;
   bool json = false, check = false, evaluate = false;
   for (int i = 1; i < argc; ++i) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/ContentRoot.h"
 #include "engine/content/Content.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
@@ -23,7 +24,7 @@ const char* kHelp =
     "  LEVEL.json is a level template, named under the content folder\n"
     "  (templates/levels/level05.json) or by a path to a file inside it.\n"
     "\n"
-    "  --content DIR     content folder (default ./content)\n"
+    "  --content DIR     content folder (default: ./content, else the source tree's)\n"
     "  --time-limit S    stop the exact search after S seconds (default 10) and give the best\n"
     "                    sequence found, marked \"proven\": false\n"
     "  --all-colours     also try colours that no neighbour of the tapped patch shows\n"
@@ -54,7 +55,7 @@ std::string ContentName(const std::string& arg, const std::string& contentDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string contentDir = "content";
+  std::string contentDir = engine::content::DefaultContentRoot();
   std::vector<std::string> levels;
   tintbox::solver::SolveOptions options;
   bool text = false;
