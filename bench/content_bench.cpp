@@ -1,8 +1,12 @@
 // Content loading and template instantiation: a scene of 2,000 objects with 4 components each read
 // from JSON (MB/s), a 200-object template instantiated 100 times beside the same objects built by
-// hand-written C++, and a scene holding 100 instances of that template.
+// hand-written C++, a scene holding 100 instances of that template, and the JSON parse alone.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -29,6 +33,12 @@ struct Link : Behaviour<Link> {
   float weight = 1.0f;
   std::string label;
 };
+
+long MinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
 
 void Register() {
   static bool done = false;
@@ -242,19 +252,44 @@ void BM_LoadSceneOfInstances(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSceneOfInstances)->Unit(benchmark::kMillisecond);
 
+// JSON parsing alone, on the same scene text. Page faults are counted per parse: a cold parse
+// (the memory given back after each document, as after a level's first load) pays the kernel for
+// fresh pages, which can cost more than the parse; the warm one keeps freed memory mapped so the
+// figure is the parser's own. Argument 1: warm, 0: cold.
+void BM_ParseOnly(benchmark::State& state) {
+  const bool warm = state.range(0) != 0;
+  std::string text = SceneText();
+  std::string error;
+  if (warm) {
+    // Freed blocks stay in the heap instead of going back to the kernel, and one untimed parse
+    // touches them first.
+    mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    engine::content::Json doc;
+    engine::content::ParseJson(text, doc, error);
+  }
+  long faultsBefore = MinorFaults();
+  for (auto _ : state) {
+    engine::content::Json doc;
+    if (!engine::content::ParseJson(text, doc, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(doc.Size());
+  }
+  long faults = MinorFaults() - faultsBefore;
+  if (warm) {
+    // Back to the defaults for whatever runs next.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);
+    malloc_trim(0);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["page_faults_per_parse"] =
+      static_cast<double>(faults) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_ParseOnly)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
-namespace {
-void BM_ParseOnly(benchmark::State& state) {
-  std::string text = SceneText();
-  std::string error;
-  for (auto _ : state) {
-    engine::content::Json doc;
-    engine::content::ParseJson(text, doc, error);
-    benchmark::DoNotOptimize(doc.Size());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
-}  // namespace

@@ -16,6 +16,7 @@
 
 #include "desktop/GlApi.h"
 #include "desktop/SceneReader.h"
+#include "engine/store/SaveStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -51,6 +52,25 @@ void DrawContentError(const std::string& error) {
   ImGui::PopStyleColor();
   ImGui::TextWrapped("%s", error.c_str());
   ImGui::End();
+}
+// One quiet line at the foot of the window while progress is not being saved (a full disk at
+// launch, say): the player should know before playing for an hour; the log has the reason. It
+// sits below the palette and takes no input.
+void DrawSaveNotice(const std::string& notice) {
+  if (notice.empty()) return;
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y - 2), 0,
+                          ImVec2(0.5f, 1));
+  ImGui::SetNextWindowBgAlpha(0.55f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 2));
+  ImGui::Begin("Save notice", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoFocusOnAppearing);
+  ImGui::SetWindowFontScale(0.8f);
+  ImGui::TextUnformatted("Progress is not being saved this time");
+  ImGui::End();
+  ImGui::PopStyleVar();
 }
 }  // namespace
 
@@ -332,6 +352,7 @@ bool DesktopHost::Frame() {
     if (frameHook_) frameHook_(frame_);
     painter_.Paint(frame_.ui);
     if (live) DrawContentError(engine::Engine::Get().Scenes().LastError());
+    if (live) DrawSaveNotice(engine::SaveStore::Get().Notice());
     if (overlayVisible_ && overlay_) overlay_();
     painter_.EndFrame();
     PlaceGameColumn();

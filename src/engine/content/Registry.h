@@ -1,13 +1,13 @@
+// clang-format off
 // The content type registry: every type that content files name, registered once, in one place per
 // type. The loader, the writer, the hook invoker and the authoring tools all read it.
 //
 // Guide:
 //   auto& r = engine::content::Registry::Get();
-//   r.Component<Slot>("Slot")                     // name, factory, execution order
-//   (T::kExecutionOrder)
-//       .Field("icon", &Slot::icon)               // field type deduced from the member (see
-//       Codec.h) .Field("onFilled", &Slot::onFilled)       // EventHook: designers bind calls in
-//       the file .Op("Clear", &Slot::Clear);               // callable from hooks as "Slot.Clear"
+//   r.Component<Slot>("Slot")                // name, factory, execution order (T::kExecutionOrder)
+//       .Field("icon", &Slot::icon)          // field type deduced from the member (see Codec.h)
+//       .Field("onFilled", &Slot::onFilled)  // EventHook: designers bind calls in the file
+//       .Op("Clear", &Slot::Clear);          // callable from hooks as "Slot.Clear"
 //   r.Record<KeyTemplate>("KeyTemplate").Field("key", &KeyTemplate::key).Field("prefab", ...);
 //   r.Asset<Material>("Material").Field("color", &Material::color);
 //   r.Enum<Shape>("Shape", {{"Rect", Shape::Rect}, {"Circle", Shape::Circle}});
@@ -15,7 +15,8 @@
 // Registering a type again replaces its fields and operations (registration functions may run
 // twice).
 //
-// Does not: read files (Loader.h), write them (Writer.h).
+// Does not: read files (Content.h), write them (Writer.h).
+// clang-format on
 #pragma once
 
 #include <functional>

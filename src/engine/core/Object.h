@@ -1,20 +1,22 @@
+// clang-format off
 // Scene objects, their transforms and the components attached to them.
 //
 // Guide:
 //   1. Make an object with `scene.Create(name, parent)`, add components with `AddComponent<T>()`.
-//      Every object belongs to a Scene: the live scene of the SceneManager, or a dormant scene that
-//      holds a template (no lifecycle calls run there until a copy is instantiated into the live
-//      one).
+//      Every object belongs to a Scene: the live scene of the SceneManager, or a dormant scene
+//      that holds a template (no lifecycle calls run there until a copy is instantiated into the
+//      live one).
 //   2. The engine calls Awake / OnEnable / Start / Update / OnDisable / OnDestroy in the frame
-//   order
-//      of engine/core/Engine.h; a component class sets its execution order with
+//      order of engine/core/Engine.h; a component class sets its execution order with
 //      `static constexpr int kExecutionOrder`.
 //   3. `Instantiate(template, parent)` deep-copies an object tree: fresh ids, and references held
-//   by
-//      components that point inside the copied tree are redirected into the copy.
+//      by components that point inside the copied tree are redirected into the copy.
+//   4. `Destroy(object)` removes its tree at the end of the frame (it is hidden from lookups at
+//      once); `DestroyImmediate(object)` removes it now, for authoring actions.
 //
-// Does not: own tweens or routines of other modules (they look objects up by id and drop themselves
-// when the object is gone), draw anything, or know the content files.
+// Does not: own tweens or routines of other modules (they look objects up by id and drop
+// themselves when the object is gone), draw anything, or know the content files.
+// clang-format on
 #pragma once
 
 #include <cstdint>
@@ -83,8 +85,8 @@ class Transform {
   glm::quat Rotation() const;  // world
   void SetRotation(const glm::quat& world);
   glm::vec3 LossyScale() const;
-  glm::vec3 LocalEulerAngles()
-      const;  // degrees, yaw-pitch-roll applied as Z, X, Y like most engines
+  // Degrees, applied as Z, then X, then Y (see EulerToQuat).
+  glm::vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
   glm::vec3 EulerAngles() const;
   void SetEulerAngles(const glm::vec3& degrees);
@@ -188,9 +190,12 @@ class Component {
 using RemapFn = void (*)(Component&, const RefMap&);
 void SetTypeRemapper(std::type_index type, std::function<void(Component&, const RefMap&)> fn);
 
-// CRTP base for every concrete component: gives it its type name, type id and copy.
-//   class Rotate : public Behaviour<Rotate> { static constexpr const char* kTypeName = "Rotate";
-//   ... };
+// CRTP base for every concrete component: gives it its type name, type id and copy, and tells the
+// engine whether the class has an Update or an OnGUI worth calling.
+//   class Rotate : public Behaviour<Rotate> {
+//     static constexpr const char* kTypeName = "Rotate";
+//     ...
+//   };
 template <class Derived>
 class Behaviour : public Component {
  public:

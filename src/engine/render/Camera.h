@@ -9,9 +9,8 @@
 //   - Screen points are pixels with the origin at the bottom left (as Input::PointerPosition()),
 //     over a screen of Screen::width x Screen::height.
 //   - The pose is the live pose: the CameraBrain's output (with camera shakes) when the camera
-//   carries
-//     a brain, else the camera's own transform. Ray casts and drawing both use it, so a tap lands
-//     on what the player sees.
+//     carries a brain, else the camera's own transform. Ray casts and drawing both use it, so a
+//     tap lands on what the player sees.
 #pragma once
 
 #include <glm/glm.hpp>
