@@ -271,7 +271,9 @@ class GameRender : public ::testing::Test {
   void Boot(int level) {
     tintbox::session::Options o;
     o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
-    o.save = ::testing::TempDir() + "render_game.db";
+    // One file per test: ctest runs the tests of this file side by side.
+    o.save = ::testing::TempDir() + "render_game-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
     std::remove(o.save.c_str());
     o.seed = 7;
     o.level = level;
