@@ -194,8 +194,10 @@ int RunDesktop(const session::Options& optsIn) {
     for (int i = 0; i < n - 1 && host.Frame();) ++i;
     host.CaptureNextFrame();
     host.Frame();
-    if (!host.WriteCapturedPng(o.screenshot)) {
-      std::fprintf(stderr, "tintbox: could not write %s\n", o.screenshot.c_str());
+    std::string why;
+    if (!host.WriteCapturedPng(o.screenshot, &why)) {
+      std::fprintf(stderr, "tintbox: could not write the screenshot %s: %s\n", o.screenshot.c_str(),
+                   why.c_str());
       code = code ? code : 1;
     }
   } else if (stats) {

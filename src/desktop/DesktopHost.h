@@ -80,7 +80,9 @@ class DesktopHost {
   // Reads the next frame back before its swap (opaque RGBA, rows top first).
   void CaptureNextFrame() { captureNext_ = true; }
   const Pixels& Captured() const { return captured_; }
-  bool WriteCapturedPng(const std::string& path) const { return WritePng(path, captured_); }
+  bool WriteCapturedPng(const std::string& path, std::string* why = nullptr) const {
+    return WritePng(path, captured_, why);
+  }
 
   // Lets a caller change what is drawn after the scene was read (tests, the debug overlay).
   using FrameHook = std::function<void(FrameData&)>;

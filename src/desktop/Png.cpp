@@ -4,6 +4,10 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace tintbox::desktop {
@@ -14,10 +18,34 @@ std::array<std::uint8_t, 4> Pixels::At(int x, int y) const {
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-bool WritePng(const std::string& path, const Pixels& p) {
-  if (p.rgba.empty() || p.width <= 0 || p.height <= 0) return false;
+bool WritePng(const std::string& path, const Pixels& p, std::string* why) {
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (p.rgba.empty() || p.width <= 0 || p.height <= 0) return fail("no picture to write");
+  // Encoded in memory and written here: the library's own file write does not check its writes,
+  // so a full disk would leave a cut-off file and report success.
+  std::string bytes;
   stbi_flip_vertically_on_write(0);
-  return stbi_write_png(path.c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4) != 0;
+  auto append = [](void* ctx, void* data, int size) {
+    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                           static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &bytes, p.width, p.height, 4, p.rgba.data(), p.width * 4))
+    return fail("the picture could not be encoded");
+  struct stat st;
+  const bool existed = ::stat(path.c_str(), &st) == 0;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return fail(std::strerror(errno));
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  const int err = errno;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) return true;
+  // A file this run made and could not finish goes; one that was there is not ours to remove.
+  if (!existed) std::remove(path.c_str());
+  return fail(std::strerror(err ? err : EIO));
 }
 
 bool ReadPng(const std::string& path, Pixels& out) {

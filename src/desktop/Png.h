@@ -16,7 +16,8 @@ struct Pixels {
   std::array<std::uint8_t, 4> At(int x, int y) const;
 };
 
-bool WritePng(const std::string& path, const Pixels& p);
+// False when the file could not be written whole; `why` (if given) then says what went wrong.
+bool WritePng(const std::string& path, const Pixels& p, std::string* why = nullptr);
 bool ReadPng(const std::string& path, Pixels& out);
 
 }  // namespace tintbox::desktop

@@ -10,6 +10,12 @@ namespace tintbox::headless {
 
 int RunHeadless(const session::Options& optsIn) {
   session::Options o = optsIn;
+  if (o.script.empty() && o.autoplay < 0) {
+    std::fprintf(stderr,
+                 "tintbox: --headless has nothing to do: give --script F (- for standard input) "
+                 "or --autoplay N\n");
+    return 2;
+  }
   std::vector<session::Command> cmds;
   if (!o.script.empty()) {
     std::string err;

@@ -1,8 +1,11 @@
 // The option table: each row parses one option and documents it in `--help`.
 #include "session/Options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tintbox::session {
 
@@ -93,22 +96,27 @@ const Row kRows[] = {
 };
 // clang-format on
 
+// The whole text a decimal number in lo..hi: strtoll alone stops at "12abc", skips leading blanks
+// and clamps what overflows to the type's end, which the range would then accept.
 bool ParseInt(const char* s, long long lo, long long hi, long long& out) {
-  if (!s || !*s) return false;
+  if (!s || !*s || std::isspace(static_cast<unsigned char>(*s))) return false;
   char* end = nullptr;
+  errno = 0;
   long long v = std::strtoll(s, &end, 10);
-  if (*end != '\0' || v < lo || v > hi) return false;
+  if (errno == ERANGE || *end != '\0' || v < lo || v > hi) return false;
   out = v;
   return true;
 }
 
 // "WxH" with both sides in lo..hi, packed as W << 16 | H.
 bool ParseSize(const char* s, long long lo, long long hi, long long& out) {
-  int w = 0, h = 0;
-  char tail = 0;
-  if (!s || std::sscanf(s, "%dx%d%c", &w, &h, &tail) != 2) return false;
-  if (w < lo || h < lo || w > hi || h > hi) return false;
-  out = (static_cast<long long>(w) << 16) | h;
+  if (!s) return false;
+  const char* x = std::strchr(s, 'x');
+  if (!x) return false;
+  const std::string w(s, x);
+  long long wv = 0, hv = 0;
+  if (!ParseInt(w.c_str(), lo, hi, wv) || !ParseInt(x + 1, lo, hi, hv)) return false;
+  out = (wv << 16) | hv;
   return true;
 }
 

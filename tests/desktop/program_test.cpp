@@ -294,3 +294,25 @@ TEST(DesktopWindow, RealMouseClicksReachTheGameUnderXvfb) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DesktopProgram, AScreenshotThatCannotBeWrittenFailsWithTheReason) {
+  fs::path dir = TempDir("shot-errors");
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  const Case cases[] = {{"/dev/full", "No space left"},
+                        {(dir / "no-such-folder" / "shot.png").string(), "No such file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ShellRun r =
+        Shell(Offscreen() + kProgram + GameArgs(dir) + " --screenshot " + c.path + " --frames 2");
+    EXPECT_NE(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
