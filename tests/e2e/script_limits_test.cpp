@@ -117,9 +117,15 @@ TEST(HeadlessRun, NothingToDoIsAnError) {
 
 TEST(ProgramOptions, NumbersAreWholeAndInRange) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--seed", "9223372036854775808"}, {"--seed", "-1"},    {"--fps", "1e3"},
-      {"--fps", " 60"},                  {"--level", "4294967297"}, {"--autoplay", "12abc"},
-      {"--size", "99999999999x960"},     {"--size", "540x960x2"},  {"--size", "540x"},
+      {"--seed", "9223372036854775808"},
+      {"--seed", "-1"},
+      {"--fps", "1e3"},
+      {"--fps", " 60"},
+      {"--level", "4294967297"},
+      {"--autoplay", "12abc"},
+      {"--size", "99999999999x960"},
+      {"--size", "540x960x2"},
+      {"--size", "540x"},
       {"--frames", "0"},
   };
   for (const auto& args : bad) {
@@ -129,8 +135,8 @@ TEST(ProgramOptions, NumbersAreWholeAndInRange) {
     for (std::string& a : argv) ptrs.push_back(a.data());
     tintbox::session::Options o;
     std::string error;
-    EXPECT_FALSE(tintbox::session::ParseOptions(static_cast<int>(ptrs.size()), ptrs.data(), o,
-                                                error));
+    EXPECT_FALSE(
+        tintbox::session::ParseOptions(static_cast<int>(ptrs.size()), ptrs.data(), o, error));
     EXPECT_NE(error.find(args[0]), std::string::npos) << error;
   }
   std::vector<std::string> argv = {"tintbox", "--seed", "9223372036854775807", "--size", "64x8192"};
@@ -138,8 +144,7 @@ TEST(ProgramOptions, NumbersAreWholeAndInRange) {
   for (std::string& a : argv) ptrs.push_back(a.data());
   tintbox::session::Options o;
   std::string error;
-  EXPECT_TRUE(
-      tintbox::session::ParseOptions(static_cast<int>(ptrs.size()), ptrs.data(), o, error))
+  EXPECT_TRUE(tintbox::session::ParseOptions(static_cast<int>(ptrs.size()), ptrs.data(), o, error))
       << error;
   EXPECT_EQ(o.width, 64);
   EXPECT_EQ(o.height, 8192);
