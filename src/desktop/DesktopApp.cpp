@@ -277,6 +277,8 @@ int RunDesktop(const session::Options& optsIn) {
     bool running = host.Frame();
     if (!o.empty) haptics = &engine::services::Install<SdlHaptics>();
     while (running && host.Frame()) {
+      // Nothing reads a dump's records in play: hours of it keep none of them.
+      if (game) game->DropRecords();
     }
   }
 

@@ -52,6 +52,8 @@ bool WaitLevelReady(session::Session& host) {
 
 int RunAutoplay(session::Session& host, int levels, const std::string& bot, std::uint64_t seed,
                 std::ostream& out) {
+  // One line a level is all this run prints: the records a dump would report are not kept.
+  host.SetRecordsRead(false);
   bots::Player player = bots::Player::Optimal;
   if (!bots::ParsePlayer(bot, player) || player == bots::Player::FirstPiece) {
     std::fprintf(stderr, "autoplay: no bot named %s\n", bot.c_str());

@@ -25,5 +25,6 @@ void ResetGameRecords();
 void GameDump(engine::content::Json& d);
 void InstallRecordingServices(const Options& o);
 void ServicesDump(engine::content::Json& d);
+void ServicesDrop();  // forgets what the recording services hold
 
 }  // namespace tintbox::session

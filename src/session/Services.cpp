@@ -30,4 +30,9 @@ void ServicesDump(engine::content::Json& d) {
   engine::content::Put(d, "analytics", std::move(calls));
 }
 
+void ServicesDrop() {
+  if (g_haptics && &engine::services::Haptics::Get() == g_haptics) g_haptics->Take();
+  if (g_analytics && &engine::services::Analytics::Get() == g_analytics) g_analytics->Take();
+}
+
 }  // namespace tintbox::session

@@ -102,6 +102,7 @@ void Session::ApplyOverrides() {
 bool Session::Step() {
   if (stopped_ || !engine_) return false;  // stopped, or never booted
   if (!frame_()) stopped_ = true;
+  if (!recordsRead_) DropRecords();
   // A load that failed kept the last scene; the run must not pass for a good one.
   if (engine_ && !engine_->Scenes().LastError().empty()) sceneLoadFailed_ = true;
   return !stopped_;
@@ -266,7 +267,22 @@ engine::content::Json Session::Dump() {
   return d;
 }
 
+void Session::DropRecords() {
+  rec_->hooks.clear();
+  engine::SaveStore::Get().ClearWrittenKeys();
+  ServicesDrop();
+}
+
 bool Session::RunScript(const std::vector<Command>& cmds, std::ostream& out, std::string& error) {
+  // A script that never dumps reads no records: keep none of them while it plays.
+  bool dumps = false;
+  for (const Command& c : cmds) dumps = dumps || c.kind == Command::Kind::Dump;
+  struct Restore {
+    bool& flag;
+    bool was;
+    ~Restore() { flag = was; }
+  } restore{recordsRead_, recordsRead_};
+  if (!dumps) recordsRead_ = false;
   for (const Command& c : cmds) {
     std::string err;
     bool ok = true;

@@ -87,6 +87,13 @@ class Session {
   bool RunScript(const std::vector<Command>& cmds, std::ostream& out, std::string& error);
   // The state dump: one JSON object (see the command line's documentation).
   engine::content::Json Dump();
+  // Whether anything will read the records a dump reports (hooks raised, save keys written, haptic
+  // pulses, analytics calls). When nothing will (autoplay, a script without a dump, play in a
+  // window), every frame drops them, so a long run holds nothing per level; by default they are
+  // kept for the next Dump().
+  void SetRecordsRead(bool read) { recordsRead_ = read; }
+  // Forgets the records a dump would report.
+  void DropRecords();
 
  private:
   void ApplyOverrides();
@@ -99,6 +106,7 @@ class Session {
   glm::vec2 pointer_{0.0f};
   bool held_ = false;
   int loadsSeen_ = 0;
+  bool recordsRead_ = true;
   struct Recorders;
   std::unique_ptr<Recorders> rec_;
 };

@@ -106,6 +106,14 @@ TEST(EndToEnd, ThirtyLevelsAutoplayedFromAFreshSaveAreAllWonWithinBudget) {
   EXPECT_EQ(engine::SaveStore::Get().GetInt("Money"), 3378);
   // The save holds the next level to play.
   EXPECT_EQ(engine::SaveStore::Get().GetInt("Level"), 31);
+  // Nothing read the records a dump reports, so none were kept: a long run holds nothing per
+  // level.
+  testjson::View d = testjson::Hold(host.Dump());
+  for (const char* key : {"hooks", "haptics", "analytics", "saved_keys"}) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(d[key].is_array());
+    EXPECT_EQ(d[key].size(), 0u);
+  }
 }
 
 // The greedy and novice bots play through the real input path the games the board model predicts:
