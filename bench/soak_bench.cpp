@@ -80,6 +80,11 @@ void BM_AutoplaySoak(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AutoplaySoak)->Arg(300)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AutoplaySoak)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
