@@ -12,6 +12,7 @@
 //   Quad        1 x 1 in XY, facing -Z (towards a camera looking along +Z)
 //   Sphere      diameter 1
 //   Slab        a closed 1 x 1 x 1 block with flat faces (a piece's outline under it)
+//   Symbol...   flat shapes in XZ facing +Y, within 0.5 of the centre (drawn on top faces)
 #pragma once
 
 #include <cstdint>

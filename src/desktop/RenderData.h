@@ -25,6 +25,14 @@ enum class MeshKind : std::uint8_t {
   Quad,
   Sphere,
   Slab,
+  // Flat symbols in the XZ plane facing +Y, within 0.5 of the centre, pointing towards +Z.
+  SymbolCircle,
+  SymbolTriangle,
+  SymbolSquare,
+  SymbolStar,
+  SymbolHeart,
+  SymbolCross,
+  SymbolDiamond,
   Count
 };
 const char* MeshKindName(MeshKind k);
@@ -38,6 +46,9 @@ struct MeshDraw {
   glm::mat4 world{1.0f};
   glm::vec4 color0{1.0f};
   glm::vec4 color1{1.0f};
+  // A symbol laid on the middle of the top face (+Y), 0.6 of the mesh across (Count: none).
+  MeshKind symbol = MeshKind::Count;
+  glm::vec4 symbolColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 struct CameraView {

@@ -456,9 +456,14 @@ void Renderer3D::Prepare(const Scene3D& scene) {
     }
     candidates_.push_back(c);
   };
+  // A symbol lies just above the top face (and a rounded box's inset panel), 0.6 across.
+  static const glm::mat4 kSymbolPlace = glm::scale(
+      glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.506f, 0.0f)), glm::vec3(0.6f, 1.0f, 0.6f));
   for (const MeshDraw& d : scene.meshes) {
     if (d.color0.a <= 0.001f && d.color1.a <= 0.001f) continue;
     consider(d.mesh, d.world, d.color0, d.color1);
+    if (d.symbol != MeshKind::Count && d.symbolColor.a > 0.001f)
+      consider(d.symbol, d.world * kSymbolPlace, d.symbolColor, d.symbolColor);
   }
   for (const ParticleDraw& p : scene.particles) consider(MeshKind::Quad, p.world, p.color, p.color);
   if (!culling_) return;

@@ -40,6 +40,27 @@ const engine::CameraBlur* FindBlurByWalk(engine::Scene& scene, const engine::Cam
   return nullptr;
 }
 
+MeshKind SymbolMesh(engine::MeshSymbol s) {
+  switch (s) {
+    case engine::MeshSymbol::Circle:
+      return MeshKind::SymbolCircle;
+    case engine::MeshSymbol::Triangle:
+      return MeshKind::SymbolTriangle;
+    case engine::MeshSymbol::Square:
+      return MeshKind::SymbolSquare;
+    case engine::MeshSymbol::Star:
+      return MeshKind::SymbolStar;
+    case engine::MeshSymbol::Heart:
+      return MeshKind::SymbolHeart;
+    case engine::MeshSymbol::Cross:
+      return MeshKind::SymbolCross;
+    case engine::MeshSymbol::Diamond:
+      return MeshKind::SymbolDiamond;
+    default:
+      return MeshKind::Count;
+  }
+}
+
 void PushMesh(const engine::MeshRenderer& r, const engine::Transform& t, MeshKind kind,
               std::vector<MeshDraw>& out) {
   if (!r.visible) return;
@@ -48,6 +69,8 @@ void PushMesh(const engine::MeshRenderer& r, const engine::Transform& t, MeshKin
   d.world = t.WorldMatrix();
   d.color0 = ToVec(r.SlotColor(0));
   d.color1 = ToVec(r.SlotColor(1));
+  d.symbol = SymbolMesh(r.symbol);
+  d.symbolColor = ToVec(r.symbolColor);
 }
 
 // Camera, light, blur and particles: everything but the meshes. False when nothing is drawn.

@@ -202,6 +202,26 @@ TEST_F(DesktopRender, BlurSoftensTheBoardButNotTheInterface) {
   EXPECT_EQ(sharpness(Shot()), sharp);
 }
 
+TEST_F(DesktopRender, ASymbolShowsOnThePieceThatCarriesIt) {
+  DemoScene demo = Build();
+  engine::SceneObject* marked = demo.pieces[static_cast<size_t>(demo.gridColumns * 5 + 4)];
+  engine::SceneObject* plain = demo.pieces[static_cast<size_t>(demo.gridColumns * 5 + 6)];
+  auto* r = marked->GetComponent<engine::MeshRenderer>();
+  r->symbolColor = {0.02f, 0.02f, 0.02f, 1.0f};
+  auto dark = [](Rgb px) { return px.r + px.g + px.b < 60; };
+  for (int s = 1; s < static_cast<int>(engine::MeshSymbol::Count); ++s) {
+    r->symbol = static_cast<engine::MeshSymbol>(s);
+    const Pixels& shot = Shot(1);
+    // Every shape covers the middle of the top face; the piece beside it keeps its colour.
+    EXPECT_TRUE(dark(PixelAt(shot, PieceTop(marked) + glm::vec2(0.0f, -1.0f))))
+        << engine::MeshSymbolName(r->symbol);
+    EXPECT_FALSE(dark(PixelAt(shot, PieceTop(plain))));
+    if (r->symbol == engine::MeshSymbol::Star) Keep("symbol-star", shot);
+  }
+  r->symbol = engine::MeshSymbol::None;
+  EXPECT_FALSE(dark(PixelAt(Shot(1), PieceTop(marked))));
+}
+
 TEST_F(DesktopRender, AThousandPiecesCostOneCallPerMeshKind) {
   DemoOptions o;
   o.columns = 30;

@@ -2,14 +2,17 @@
 //
 // `mesh` names one of the renderer's built-in shapes: "RoundedBox", "Bottle", "Box", "BoxLid",
 // "Plane", "Cylinder", "Quad", "Sphere", "Slab". Slot 0 is the main surface; shapes with an inner
-// part
-// ("RoundedBox": the inset top face, "Bottle": the liquid) draw it with slot 1 and fall back to
-// slot 0 when the list is shorter. The object's world transform (scale included) places the
+// part ("RoundedBox": the inset top face, "Bottle": the liquid) draw it with slot 1 and fall back
+// to slot 0 when the list is shorter. The object's world transform (scale included) places the
 // unit-sized mesh.
+//
+// A renderer may carry a symbol: a flat shape in `symbolColor` laid on the middle of the mesh's
+// top face (+Y), 0.6 of its width across (a piece's colour told by shape as well as hue).
 //
 // The window host keeps its render list from All(): it rebuilds the list when Revision() moves
 // (a renderer enabled, disabled or destroyed) and reads `mesh` only then, so a renderer's shape is
-// set before it is enabled (content and templates do). Colours and `visible` are read every frame.
+// set before it is enabled (content and templates do). Colours, the symbol and `visible` are read
+// every frame.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,23 @@
 
 namespace engine {
 
+// The symbols a renderer can carry, by the names content gives them.
+enum class MeshSymbol : std::uint8_t {
+  None,
+  Circle,
+  Triangle,
+  Square,
+  Star,
+  Heart,
+  Cross,
+  Diamond,
+  Count
+};
+// "circle", "triangle", "square", "star", "heart", "cross", "diamond" ("" or "none": None).
+// Unknown names give false and leave `out` alone.
+bool MeshSymbolFromName(const std::string& name, MeshSymbol& out);
+const char* MeshSymbolName(MeshSymbol s);
+
 class MeshRenderer : public Behaviour<MeshRenderer> {
  public:
   static constexpr const char* kTypeName = "MeshRenderer";
@@ -28,6 +48,8 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   std::string mesh = "Box";
   std::vector<Material> materials;  // per slot; copies owned by this renderer
   bool visible = true;
+  MeshSymbol symbol = MeshSymbol::None;
+  Color symbolColor{0.1f, 0.1f, 0.12f, 1.0f};
 
   // The first slot (what a one-material renderer shows); a white unnamed material when empty.
   Material GetMaterial() const { return materials.empty() ? Material{} : materials.front(); }
