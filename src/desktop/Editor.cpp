@@ -17,6 +17,7 @@
 
 #include "desktop/SceneReader.h"
 #include "engine/content/Content.h"
+#include "engine/content/Paths.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Writer.h"
 #include "engine/core/Engine.h"
@@ -321,7 +322,10 @@ bool Editor::Save(std::string& error) {
   }
   b->Save();
   Commit();
-  if (!engine::content::WriteTemplate(*root_, FilePath(), error)) return false;
+  // The file is written where its links lead now, and only inside the content folder.
+  std::string path;
+  if (!engine::content::ResolveUnderRoot(opts_.content, file_, path, error)) return false;
+  if (!engine::content::WriteTemplate(*root_, path, error)) return false;
   saved_ = current_;
   status_ = "saved " + file_;
   return true;
