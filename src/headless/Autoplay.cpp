@@ -1,9 +1,13 @@
 // The autoplay bots: each move chosen on the board model of the live level (the solver's whole
 // sequence, or the greedy or novice bot's next move) and played through the real input path
 // (palette clicks, piece taps, holding to organize, the end window's restart button).
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
+#include <string>
 
 #include "engine/content/Json.h"
 #include "engine/content/Registry.h"
@@ -20,6 +24,35 @@
 #include "tools/solver/Solver.h"
 
 namespace tintbox::headless {
+
+namespace {
+
+// Progress goes to stderr and never into the JSON lines on stdout: a bar redrawn in place on a
+// terminal (wiped before each JSON line, which may share the terminal), one plain line per level
+// otherwise (a log keeps every line whole).
+bool ProgressOnTerminal() {
+  static const bool tty = isatty(fileno(stderr)) != 0;
+  return tty;
+}
+
+void ClearProgress() {
+  if (ProgressOnTerminal()) std::fputs("\r\033[K", stderr);
+}
+
+void ShowProgress(int played, int levels) {
+  if (!ProgressOnTerminal()) {
+    std::fprintf(stderr, "autoplay: %d/%d levels\n", played, levels);
+    return;
+  }
+  constexpr int kWidth = 30;
+  const int filled = levels > 0 ? std::min(kWidth, played * kWidth / levels) : kWidth;
+  std::string bar(static_cast<size_t>(filled), '#');
+  bar.append(static_cast<size_t>(kWidth - filled), '.');
+  std::fprintf(stderr, "\rautoplay [%s] %d/%d levels", bar.c_str(), played, levels);
+  std::fflush(stderr);
+}
+
+}  // namespace
 
 using engine::content::Json;
 using engine::content::Put;
@@ -172,9 +205,10 @@ int RunAutoplay(session::Session& host, int levels, const std::string& bot, std:
     Put(line, "recommended", recommended);
     Put(line, "stars", win ? LevelData::Stars : 0);
     Put(line, "money", KIT::Data::Money);
+    ClearProgress();
     out << engine::content::DumpJsonLine(line) << "\n";
     out.flush();
-    std::fprintf(stderr, "autoplay: %d/%d levels\r", played, levels);
+    ShowProgress(played, levels);
     if (!ok) break;
     // The end window's restart button, once it is up.
     engine::SceneObject* restart = nullptr;
@@ -197,8 +231,9 @@ int RunAutoplay(session::Session& host, int levels, const std::string& bot, std:
   Put(summary, "levels", levels);
   Put(summary, "seconds", secs);
   Put(summary, "levels_per_second", secs > 0 ? played / secs : 0.0);
+  ClearProgress();
   out << engine::content::DumpJsonLine(summary) << "\n";
-  std::fprintf(stderr, "\n");
+  out.flush();
   if (broken) return 1;
   return player != bots::Player::Optimal || won == levels ? 0 : 1;
 }

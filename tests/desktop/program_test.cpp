@@ -119,13 +119,24 @@ TEST(DesktopProgram, BadOptionsExitWithUsage) {
   EXPECT_EQ(r.code, 2);
 }
 
-// Started from the build folder without --content, the game finds its content folder and plays.
+// Started from the build folder without --content, the game finds its content folder and plays;
+// the autoplay's JSON lines stay clean on stdout, its progress goes to stderr line by line.
 TEST(DesktopProgram, FindsTheContentFolderFromTheBuildFolder) {
   fs::path dir = TempDir("from-build");
-  ShellRun r = Shell("cd " + std::string(TINTBOX_BINARY_DIR) + " && " + Offscreen() + kProgram +
-                     " --headless --autoplay 1 --save " + (dir / "save.db").string());
-  EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("\"won\":1"), std::string::npos) << r.out;
+  ShellRun r = Shell("(cd " + std::string(TINTBOX_BINARY_DIR) + " && " + Offscreen() + kProgram +
+                     " --headless --autoplay 2 --save " + (dir / "save.db").string() + " >" +
+                     (dir / "out.jsonl").string() + " 2>" + (dir / "err.txt").string() + ")");
+  std::ifstream out(dir / "out.jsonl"), err(dir / "err.txt");
+  std::string line, errors((std::istreambuf_iterator<char>(err)), {});
+  ASSERT_EQ(r.code, 0) << errors;
+  int lines = 0;
+  while (std::getline(out, line)) {
+    ++lines;
+    EXPECT_EQ(line.front(), '{') << line;
+    EXPECT_TRUE(testjson::Parse(line).is_object()) << line;
+  }
+  EXPECT_EQ(lines, 3);  // two levels and the summary
+  EXPECT_EQ(errors, "autoplay: 1/2 levels\nautoplay: 2/2 levels\n");
   fs::remove_all(dir);
 }
 
