@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/Check.h"
 #include "engine/content/Content.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Writer.h"
@@ -72,6 +73,16 @@ TEST_F(RealContent, TemplatesRoundTrip) {
     ++count;
   }
   EXPECT_GT(count, 0);
+}
+
+// The content check reads every file, the level templates the game reads only when played among
+// them.
+TEST_F(RealContent, TheContentCheckFindsNoFault) {
+  int files = 0;
+  std::vector<std::string> errors = CheckContent(content, &files);
+  for (const std::string& e : errors) ADD_FAILURE() << e;
+  EXPECT_GE(files, 45);
+  EXPECT_GE(content.TemplatesRead(), 35u);
 }
 
 // The level files are the author tool's output: reading one and writing it again changes no byte,

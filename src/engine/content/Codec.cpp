@@ -399,7 +399,7 @@ const SceneObject* TemplateRef(const std::string& file, ReadContext& ctx) {
     ctx.Fail(err);
     return nullptr;
   }
-  return ctx.content.TemplateFor(norm, ctx);
+  return ctx.content.TemplateRefFor(norm, ctx);
 }
 
 bool NeedTree(ReadContext& ctx, const std::string& path) {

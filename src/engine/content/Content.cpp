@@ -61,9 +61,8 @@ void Content::Clear() {
 
 std::string Content::DisplayName(const std::string& file) const { return root_ + "/" + file; }
 
-bool Content::ReadJsonFile(const std::string& file, Json& out, std::string& error) {
+bool Content::CheckFile(const std::string& file, std::string& full, std::string& error) const {
   const std::string shown = DisplayName(file);
-  std::string full;
   if (!ResolveUnderRoot(root_, file, full, error)) return false;
   struct stat st;
   if (::stat(full.c_str(), &st) != 0) {
@@ -77,6 +76,18 @@ bool Content::ReadJsonFile(const std::string& file, Json& out, std::string& erro
   if (static_cast<unsigned long long>(st.st_size) > limits_.maxBytes) {
     error = shown + ": file is " + std::to_string(st.st_size) + " bytes, more than the limit of " +
             std::to_string(limits_.maxBytes);
+    return false;
+  }
+  return true;
+}
+
+bool Content::ReadJsonFile(const std::string& file, Json& out, std::string& error) {
+  const std::string shown = DisplayName(file);
+  std::string full;
+  if (!CheckFile(file, full, error)) return false;
+  struct stat st;
+  if (::stat(full.c_str(), &st) != 0) {
+    error = shown + ": file not found";
     return false;
   }
   std::FILE* f = std::fopen(full.c_str(), "rb");
@@ -210,7 +221,11 @@ class FileReader {
                                                     " children, or template for an instance)"));
     if (!keys.name) return Nothing(ctx_.Fail("an object needs a \"name\""));
     if (!CheckName(*keys.name)) return nullptr;
-    SceneObject* o = scene_.Create(keys.name->AsString(), parent);
+    SceneObject* o = TakeRootInto(parent);
+    if (o)
+      o->name = keys.name->AsString();
+    else
+      o = scene_.Create(keys.name->AsString(), parent);
     if (!parent) tops.push_back(o);
     if (onTopCreated && !parent) onTopCreated(o);
     if (!ReadProperties(keys, *o)) return nullptr;
@@ -219,6 +234,9 @@ class FileReader {
   }
 
   std::function<void(SceneObject*)> onTopCreated;
+  // An empty object of the scene that the file's top object is read into (a placeholder root that
+  // references already point at).
+  SceneObject* rootInto = nullptr;
 
   // A check that follows references waits for them; a component read again (an instance's
   // overrides) is checked once, where it was read last.
@@ -304,6 +322,12 @@ class FileReader {
 
  private:
   static SceneObject* Nothing(bool) { return nullptr; }
+  SceneObject* TakeRootInto(Transform* parent) {
+    if (parent) return nullptr;
+    SceneObject* o = rootInto;
+    rootInto = nullptr;
+    return o;
+  }
 
   bool Fail(const DeferredRef& r, const std::string& msg) {
     if (ctx_.error.empty()) ctx_.error = r.Where() + ": " + msg;
@@ -492,7 +516,8 @@ class FileReader {
     ctx_.Pop();
     if (!tmpl) return nullptr;
 
-    SceneObject* o = Engine::InstantiateInto(scene_, *tmpl, parent);
+    SceneObject* o = Engine::InstantiateInto(scene_, *tmpl, parent, TakeRootInto(parent));
+    if (!o) return Nothing(ctx_.Fail("template " + Quote(norm) + " could not be copied"));
     if (!parent) tops.push_back(o);
     if (onTopCreated && !parent) onTopCreated(o);
     if (const Json* name = keys.name) {
@@ -658,6 +683,7 @@ bool Content::LoadSceneDoc(const Json& doc, const std::string& name, Scene& scen
   ReadContext ctx(*this, DisplayName(name));
   std::vector<std::string> stack;
   ctx.includeStack = &stack;
+  ctx.deferTemplates = true;
   FileReader reader(ctx, scene);
   bool ok = !scene.IsLive() || ctx.Fail("scene files load into a fresh (not yet live) scene");
   ok = ok && ReadSceneDoc(doc, reader, ctx);
@@ -677,7 +703,16 @@ const SceneObject* Content::LoadCachedTemplate(const std::string& norm,
                                                std::vector<std::string>& stack,
                                                std::string& error) {
   auto found = templates_.find(norm);
-  if (found != templates_.end() && found->second.root) return found->second.root;
+  if (found != templates_.end() && found->second.root) {
+    CachedTemplate& e = found->second;
+    if (!e.error.empty()) {
+      error = e.error;
+      return nullptr;
+    }
+    if (!e.scene->LoadDeferred()) return e.root;
+    e.scene->DeferLoad(nullptr);
+    return FillPlaceholder(norm, e, stack, error) ? e.root : nullptr;
+  }
   for (const std::string& f : stack)
     if (f == norm) {
       std::string chain;
@@ -697,10 +732,25 @@ const SceneObject* Content::LoadCachedTemplate(const std::string& norm,
   entry.scene = std::make_unique<Scene>("template " + norm, false);
   entry.scene->MarkAsTemplate();
   pendingTemplates_.push_back(norm);
+  if (!ReadTemplateInto(norm, doc, *entry.scene, nullptr, stack, error)) {
+    auto it = templates_.find(norm);
+    if (it != templates_.end()) {
+      templateFiles_.erase(it->second.root);
+      templates_.erase(it);
+    }
+    return nullptr;
+  }
+  return templates_[norm].root;
+}
+
+bool Content::ReadTemplateInto(const std::string& norm, const Json& doc, Scene& scene,
+                               SceneObject* into, std::vector<std::string>& stack,
+                               std::string& error) {
   ReadContext ctx(*this, DisplayName(norm));
   stack.push_back(norm);
   ctx.includeStack = &stack;
-  FileReader reader(ctx, *entry.scene);
+  FileReader reader(ctx, scene);
+  reader.rootInto = into;
   // The root is known as soon as it exists, so that files this one names may refer back to it.
   reader.onTopCreated = [this, norm](SceneObject* root) {
     CachedTemplate& e = templates_[norm];
@@ -710,16 +760,94 @@ const SceneObject* Content::LoadCachedTemplate(const std::string& norm,
   };
   bool ok = ReadTemplateDoc(doc, reader, ctx);
   stack.pop_back();
-  if (!ok) {
+  if (ok)
+    ++templatesRead_;
+  else
     error = ctx.error;
-    auto it = templates_.find(norm);
-    if (it != templates_.end()) {
-      templateFiles_.erase(it->second.root);
-      templates_.erase(it);
+  return ok;
+}
+
+bool Content::FillPlaceholder(const std::string& norm, CachedTemplate& entry,
+                              std::vector<std::string>& stack, std::string& error) {
+  bool ok = true;
+  for (const std::string& f : stack)
+    if (f == norm) {
+      std::string chain;
+      for (const std::string& g : stack) chain += g + " -> ";
+      error = DisplayName(norm) + ": template includes itself: " + chain + norm;
+      ok = false;
     }
-    return nullptr;
+  Json doc;
+  ok = ok && ReadJsonFile(norm, doc, error);
+  ok = ok && ReadTemplateInto(norm, doc, *entry.scene, entry.root, stack, error);
+  if (!ok) {
+    // The placeholder stays for the references that point at it, empty; every later use of it
+    // fails with the same message.
+    for (SceneObject* r : entry.scene->Roots())
+      if (r != entry.root) entry.scene->Erase(r);
+    entry.scene->ClearObject(*entry.root);
+    entry.error = error;
+    entry.scene->DeferLoad([] { return false; });
   }
-  return templates_[norm].root;
+  return ok;
+}
+
+const SceneObject* Content::Placeholder(const std::string& norm, std::string& error) {
+  auto found = templates_.find(norm);
+  if (found != templates_.end() && found->second.root) return found->second.root;
+  std::string full;
+  if (!CheckFile(norm, full, error)) return nullptr;
+  CachedTemplate& entry = templates_[norm];
+  entry.scene = std::make_unique<Scene>("template " + norm, false);
+  entry.scene->MarkAsTemplate();
+  size_t slash = norm.rfind('/');
+  std::string name = norm.substr(slash == std::string::npos ? 0 : slash + 1);
+  entry.root = entry.scene->Create(name.substr(0, name.size() - 5));
+  templateFiles_[entry.root] = norm;
+  pendingTemplates_.push_back(norm);
+  entry.scene->DeferLoad([this, norm] {
+    auto it = templates_.find(norm);
+    if (it == templates_.end()) return false;
+    std::vector<std::string> stack;
+    std::string err;
+    BeginOp();
+    bool ok = FillPlaceholder(norm, it->second, stack, err);
+    EndOp(ok);
+    if (!ok) LogError("%s", err.c_str());
+    return ok;
+  });
+  return entry.root;
+}
+
+std::vector<std::string> Content::LoadDeferredTemplates() {
+  std::vector<std::string> errors;
+  for (bool more = true; more;) {
+    more = false;
+    std::vector<std::string> waiting;
+    for (auto& [file, e] : templates_)
+      if (e.scene && e.scene->LoadDeferred() && e.error.empty()) waiting.push_back(file);
+    for (const std::string& file : waiting) {
+      auto it = templates_.find(file);
+      if (it == templates_.end() || !it->second.scene->LoadDeferred()) continue;
+      it->second.scene->DeferLoad(nullptr);
+      std::vector<std::string> stack;
+      std::string err;
+      BeginOp();
+      bool ok = FillPlaceholder(file, it->second, stack, err);
+      EndOp(ok);
+      if (!ok) errors.push_back(err);
+      more = true;
+    }
+  }
+  return errors;
+}
+
+const SceneObject* Content::TemplateRefFor(const std::string& norm, ReadContext& asking) {
+  if (!asking.deferTemplates) return TemplateFor(norm, asking);
+  std::string err;
+  const SceneObject* root = Placeholder(norm, err);
+  if (!root && asking.error.empty()) asking.error = err + " (used at " + asking.Where() + ")";
+  return root;
 }
 
 const SceneObject* Content::TemplateFor(const std::string& norm, ReadContext& asking) {
@@ -807,7 +935,8 @@ SceneObject* Content::Instantiate(const std::string& file, Transform* parent, st
 }
 
 const void* Content::LoadCachedAsset(std::type_index type, const std::string& norm,
-                                     std::vector<std::string>& stack, std::string& error) {
+                                     std::vector<std::string>& stack, std::string& error,
+                                     bool deferTemplates) {
   auto found = assets_.find(norm);
   if (found != assets_.end()) {
     if (found->second.type != type) {
@@ -826,6 +955,7 @@ const void* Content::LoadCachedAsset(std::type_index type, const std::string& no
   if (!ReadJsonFile(norm, doc, error)) return nullptr;
   ReadContext ctx(*this, DisplayName(norm));
   ctx.objectRefsAllowed = false;
+  ctx.deferTemplates = deferTemplates;
   ctx.includeStack = &stack;
   if (!doc.IsObject()) {
     ctx.Fail("an asset file is an object {\"asset\": \"Type\", \"fields\": {...}}");
@@ -888,7 +1018,7 @@ const void* Content::AssetFor(std::type_index type, const std::string& norm, Rea
   std::vector<std::string> local;
   std::vector<std::string>& stack = asking.includeStack ? *asking.includeStack : local;
   std::string err;
-  const void* a = LoadCachedAsset(type, norm, stack, err);
+  const void* a = LoadCachedAsset(type, norm, stack, err, asking.deferTemplates);
   if (!a && asking.error.empty()) asking.error = err + " (used at " + asking.Where() + ")";
   return a;
 }

@@ -14,6 +14,12 @@
 // Every error names the file and the JSON path: "content/scenes/game.json: /objects/3/name: ...".
 // A failed load adds nothing to the scene.
 //
+// A scene's references to templates (a list of levels, a pool's entries) only check that the file
+// is there: the reference is a placeholder root, and the file is read when the template is first
+// instantiated (or asked for by Template), into that same object. A fault in it is logged there,
+// with its file and JSON path, and the copy is not made (Instantiate returns nullptr); the content
+// check (Check.h) reads every file ahead. Templates that files instantiate are read with them.
+//
 // Does not: write files (Writer.h); know any game type (the registry does).
 #pragma once
 
@@ -93,12 +99,21 @@ class Content {
 
   // Internal to the loader: cached template load with the include chain of the file asking for it.
   const SceneObject* TemplateFor(const std::string& file, ReadContext& asking);
+  // A reference to a template: in a scene (and the assets it names), a placeholder root whose file
+  // is only checked to exist, read when the template is first instantiated (or asked for with
+  // Template); elsewhere the loaded template, as TemplateFor.
+  const SceneObject* TemplateRefFor(const std::string& file, ReadContext& asking);
+  // Reads every template that is still a placeholder (the content check). Returns the errors.
+  std::vector<std::string> LoadDeferredTemplates();
+  // How many template files have been read (placeholders not counted); for tests and figures.
+  size_t TemplatesRead() const { return templatesRead_; }
   const void* AssetFor(std::type_index type, const std::string& file, ReadContext& asking);
 
  private:
   struct CachedTemplate {
     std::unique_ptr<Scene> scene;
     SceneObject* root = nullptr;
+    std::string error;  // why a placeholder's file failed to load
   };
   struct CachedAsset {
     std::shared_ptr<void> value;
@@ -109,7 +124,17 @@ class Content {
   const SceneObject* LoadCachedTemplate(const std::string& normalized,
                                         std::vector<std::string>& stack, std::string& error);
   const void* LoadCachedAsset(std::type_index type, const std::string& normalized,
-                              std::vector<std::string>& stack, std::string& error);
+                              std::vector<std::string>& stack, std::string& error,
+                              bool deferTemplates = false);
+
+  // The file checks of a read (inside the root, a regular file within the size limit): the full
+  // path, or false with the error.
+  bool CheckFile(const std::string& file, std::string& full, std::string& error) const;
+  const SceneObject* Placeholder(const std::string& normalized, std::string& error);
+  bool FillPlaceholder(const std::string& normalized, CachedTemplate& entry,
+                       std::vector<std::string>& stack, std::string& error);
+  bool ReadTemplateInto(const std::string& normalized, const Json& doc, Scene& scene,
+                        SceneObject* into, std::vector<std::string>& stack, std::string& error);
 
   void BeginOp();
   void EndOp(bool ok);
@@ -118,6 +143,7 @@ class Content {
   int opDepth_ = 0;
   std::vector<std::string> pendingTemplates_, pendingAssets_;
   JsonLimits limits_;
+  size_t templatesRead_ = 0;
   std::map<std::string, CachedTemplate> templates_;
   std::map<std::string, CachedAsset> assets_;
   std::unordered_map<const SceneObject*, std::string> templateFiles_;

@@ -54,6 +54,9 @@ class ReadContext {
   std::string error;              // the first error, "file: /path: message"
   SceneObject* holder = nullptr;  // object whose fields are read
   bool objectRefsAllowed = true;  // false in assets: they have no tree
+  // A scene's references to templates only check that the file is there; the file is read when the
+  // template is first instantiated (Content::TemplateRefFor).
+  bool deferTemplates = false;
   std::vector<DeferredRef> deferred;
   std::vector<std::string>* includeStack = nullptr;  // template files being read, for cycles
 

@@ -353,6 +353,7 @@ void Engine::ProcessDestroys() {
 SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent, bool keepWorld) {
   Scene& target = parent ? *parent->Owner()->scene_ : *scenes_.active_;
   SceneObject* copy = InstantiateInto(target, original, nullptr);
+  if (!copy) return nullptr;
   if (parent) {
     if (keepWorld) {
       copy->transform_.SetParent(parent, true);
@@ -365,7 +366,9 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent,
   return copy;
 }
 
-SceneObject* Engine::InstantiateInto(Scene& scene, const SceneObject& original, Transform* parent) {
+SceneObject* Engine::InstantiateInto(Scene& scene, const SceneObject& original, Transform* parent,
+                                     SceneObject* into) {
+  if (!EnsureTemplateLoaded(original)) return nullptr;
   // Sized first: a level's tree is thousands of objects and components, and rehashing the maps
   // while copying cost more than the copy itself.
   size_t objects = 0, components = 0;
@@ -382,9 +385,16 @@ SceneObject* Engine::InstantiateInto(Scene& scene, const SceneObject& original, 
   copies.reserve(components);
   // Copy the tree quietly: no lifecycle calls until every reference points into the copy.
   auto copyTree = [&](auto& self, const SceneObject& src, Transform* par) -> SceneObject* {
-    auto obj = std::unique_ptr<SceneObject>(new SceneObject(src.name));
-    SceneObject* dst = obj.get();
-    dst->scene_ = &scene;
+    SceneObject* dst = into;
+    if (dst) {
+      into = nullptr;
+      dst->name = src.name;
+    } else {
+      auto obj = std::unique_ptr<SceneObject>(new SceneObject(src.name));
+      dst = obj.get();
+      dst->scene_ = &scene;
+      scene.objects_.push_back(std::move(obj));
+    }
     // A copy of a template file's object links to it; a copy of a copy keeps the link it had.
     dst->origin_ = src.scene_ && src.scene_->HoldsTemplate() ? src.id_ : src.origin_;
     dst->tag = src.tag;
@@ -392,7 +402,6 @@ SceneObject* Engine::InstantiateInto(Scene& scene, const SceneObject& original, 
     dst->transform_.localPosition = src.transform_.localPosition;
     dst->transform_.localRotation = src.transform_.localRotation;
     dst->transform_.localScale = src.transform_.localScale;
-    scene.objects_.push_back(std::move(obj));
     if (par) {
       dst->transform_.parent_ = par;
       par->children_.push_back(&dst->transform_);

@@ -57,7 +57,10 @@ class Engine {
                            bool keepWorld = false);
   // Copy into an arbitrary scene (live or dormant) with no lifecycle calls: editors building
   // templates, and the content loader placing template instances (it needs no engine for that).
-  static SceneObject* InstantiateInto(Scene& scene, const SceneObject& original, Transform* parent);
+  // `into`, when given, is an empty object of `scene` that becomes the copy's root. A template
+  // whose file is read on first use (Scene::DeferLoad) is read here; nullptr when it fails.
+  static SceneObject* InstantiateInto(Scene& scene, const SceneObject& original, Transform* parent,
+                                      SceneObject* into = nullptr);
 
   // Called at the end of every frame after destroys and scene loads (e.g. save store commit).
   void AddEndOfFrameListener(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }

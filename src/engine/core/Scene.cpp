@@ -56,6 +56,21 @@ std::vector<SceneObject*> Scene::FindWithTag(const std::string& tag) const {
   return out;
 }
 
+bool Scene::EnsureLoaded() {
+  if (loadFailed_) return false;
+  if (!load_) return true;
+  // Taken out first: the load reads other templates, and a file naming itself must not recurse.
+  std::function<bool()> load = std::move(load_);
+  load_ = nullptr;
+  if (!load()) loadFailed_ = true;
+  return !loadFailed_;
+}
+
+void Scene::ClearObject(SceneObject& o) {
+  while (!o.transform_.children_.empty()) Erase(o.transform_.children_.back()->owner_);
+  o.components_.clear();
+}
+
 void Scene::Erase(SceneObject* root) { Erase(std::vector<SceneObject*>{root}); }
 
 void Scene::Erase(const std::vector<SceneObject*>& roots) {

@@ -28,6 +28,15 @@ class Scene {
   // objects remember them as their template origin (SceneObject::TemplateOrigin).
   void MarkAsTemplate() { holdsTemplate_ = true; }
   bool HoldsTemplate() const { return holdsTemplate_; }
+  // A template scene whose file is read when it is first needed: until then its root is an empty
+  // placeholder that references already point at, and `load` fills it. EnsureLoaded runs the load
+  // once; false when it failed (the root stays empty; the loader reports why).
+  void DeferLoad(std::function<bool()> load) { load_ = std::move(load); }
+  bool LoadDeferred() const { return static_cast<bool>(load_); }
+  bool EnsureLoaded();
+  // Removes an object's components and children, keeping the object (a placeholder whose file
+  // failed to load goes back to empty).
+  void ClearObject(SceneObject& o);
   int BuildIndex() const { return buildIndex_; }
 
   // Creates an object (under parent when given). In a live scene, components added later get their
@@ -50,9 +59,17 @@ class Scene {
   std::string name_;
   bool live_;
   bool holdsTemplate_ = false;
+  std::function<bool()> load_;
+  bool loadFailed_ = false;
   int buildIndex_ = -1;
   std::vector<std::unique_ptr<SceneObject>> objects_;
 };
+
+// A template root ready to be read: loads a deferred template file first (see Scene::DeferLoad).
+// False when its file failed to load.
+inline bool EnsureTemplateLoaded(const SceneObject& o) {
+  return !o.GetScene() || o.GetScene()->EnsureLoaded();
+}
 
 // Fills a fresh scene. Returns false with a message when the content could not be built; the scene
 // is then left empty (nothing of a failed file is applied).

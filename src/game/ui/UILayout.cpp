@@ -19,6 +19,7 @@ void UILayout::LoadLayout() {
   if (!layoutItemTemplate) return;
   for (int key = 0; key < static_cast<int>(LevelData::Materials.size()); ++key) {
     engine::SceneObject* button = engine::Instantiate(*layoutItemTemplate);
+    if (!button) return;  // the template's file failed to load (logged); no palette to build
     itemReference = button->GetComponent<UILayoutItem>();
     auto found = LevelData::Materials.find(key);
     engine::Color color = found != LevelData::Materials.end() && found->second

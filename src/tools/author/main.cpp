@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Check.h"
 #include "engine/content/ContentRoot.h"
 #include "engine/content/Content.h"
 #include "engine/content/Paths.h"
@@ -49,6 +50,8 @@ const char* kHelp =
     "  --centre             move the level so the board's rows are centred on the origin\n"
     "  --out FILE           write to FILE instead of LEVEL.json (under the content folder; an\n"
     "                       absolute path must lie inside it)\n"
+    "  --check              read every file of the content folder as the game would and print\n"
+    "                       each fault (file and JSON path); fails when there is one\n"
     "  --relink A,B,...     a file written with its pieces expanded: every object shaped like the\n"
     "                       slot or border template, or one of the templates named, and named\n"
     "                       after it, is written back as an instance of it\n"
@@ -91,7 +94,7 @@ bool ToInt(const std::string& s, int& out) { return ParseWhole(s, 0, kMaxInt, ou
 int main(int argc, char** argv) {
   std::string contentDir = engine::content::DefaultContentRoot(), from, level, out, palette,
               mapFile, paint, relink;
-  bool relinkGiven = false;
+  bool relinkGiven = false, check = false;
   float width = -1, height = -1;
   int colour = -1, moves = -1, solveLeniency = -1;
   double timeLimit = 10.0;
@@ -157,6 +160,8 @@ int main(int argc, char** argv) {
                     argv[i]);
     } else if (a == "--centre" || a == "--center") {
       centre = true;
+    } else if (a == "--check") {
+      check = true;
     } else if (a == "--relink") {
       need(1);
       relink = argv[++i];
@@ -169,6 +174,18 @@ int main(int argc, char** argv) {
     } else {
       level = a;
     }
+  }
+  if (check) {
+    engine::content::RegisterEngineTypes();
+    RegisterGame();
+    engine::Engine eng;
+    auto& content = engine::content::Content::Get();
+    content.SetRoot(contentDir);
+    int files = 0;
+    std::vector<std::string> errors = engine::content::CheckContent(content, &files);
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    std::printf("{\"files\": %d, \"faults\": %zu}\n", files, errors.size());
+    return errors.empty() ? 0 : 1;
   }
   if (level.empty()) return Fail("no level file given (see --help)");
   if (out.empty()) out = level;

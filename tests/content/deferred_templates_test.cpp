@@ -1,0 +1,133 @@
+// Templates a scene names are read when first instantiated: the scene load only checks that the
+// file is there; errors in the file still name it and its JSON path, when it is used or checked.
+#include <gtest/gtest.h>
+
+#include "TestTypes.h"
+#include "engine/content/Check.h"
+#include "engine/core/Engine.h"
+
+using namespace engine;
+using namespace engine::content;
+using ctest::Holder;
+
+namespace {
+
+class DeferredTemplates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctest::RegisterTestTypes();
+    content.SetRoot(ctest::LoaderRoot());
+    SetLogListener([this](bool, const std::string& line) { log.push_back(line); });
+  }
+  void TearDown() override { SetLogListener(nullptr); }
+
+  // A scene whose one object names `file` in a template field.
+  bool LoadNaming(const std::string& file, Scene& scene) {
+    std::string text = R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": )"
+                       R"({"prefab": ")" +
+                       file + R"("}}]}]})";
+    return content.LoadSceneText(text, "scenes/naming.json", scene, error);
+  }
+  const SceneObject* Prefab(Scene& scene) {
+    return scene.Find("A")->GetComponent<Holder>()->prefab;
+  }
+
+  Engine engine;
+  Content content;
+  std::string error;
+  std::vector<std::string> log;
+};
+
+TEST_F(DeferredTemplates, AReferencedTemplateIsReadOnFirstInstantiate) {
+  Scene scene("s");
+  ASSERT_TRUE(LoadNaming("templates/slot.json", scene)) << error;
+  EXPECT_EQ(content.TemplatesRead(), 0u);
+  const SceneObject* prefab = Prefab(scene);
+  ASSERT_TRUE(prefab);
+  EXPECT_EQ(*content.FileOfTemplate(prefab), "templates/slot.json");
+
+  SceneObject* copy = Instantiate(*prefab);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(content.TemplatesRead(), 1u);
+  EXPECT_EQ(copy->name, "Slot");
+  EXPECT_TRUE(copy->transform().Find("Icon"));
+  // The reference was the template all along: the same object, now filled, and cached.
+  EXPECT_EQ(content.Template("templates/slot.json", error), prefab);
+  EXPECT_EQ(prefab->name, "Slot");
+  ASSERT_TRUE(Instantiate(*prefab));
+  EXPECT_EQ(content.TemplatesRead(), 1u);
+  EXPECT_EQ(copy->TemplateOrigin(), prefab);
+}
+
+TEST_F(DeferredTemplates, AMissingFileFailsTheSceneLoad) {
+  Scene scene("s");
+  EXPECT_FALSE(LoadNaming("templates/nowhere.json", scene));
+  EXPECT_NE(error.find("templates/nowhere.json: file not found"), std::string::npos) << error;
+  EXPECT_NE(error.find("scenes/naming.json: /objects/0/components/0/fields/prefab"),
+            std::string::npos)
+      << error;
+  EXPECT_TRUE(scene.Objects().empty());
+}
+
+TEST_F(DeferredTemplates, ABrokenFileFailsWhereItIsUsedAndInTheCheck) {
+  Scene scene("s");
+  ASSERT_TRUE(LoadNaming("templates/broken.json", scene)) << error;
+  const SceneObject* prefab = Prefab(scene);
+  ASSERT_TRUE(prefab);
+  EXPECT_EQ(Instantiate(*prefab), nullptr);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("templates/broken.json: /root/components/0/fields/count"),
+            std::string::npos)
+      << log[0];
+  // Reported once; later uses fail quietly, and the placeholder stays empty.
+  EXPECT_EQ(Instantiate(*prefab), nullptr);
+  EXPECT_EQ(log.size(), 1u);
+  EXPECT_TRUE(prefab->Components().empty());
+  EXPECT_FALSE(content.Template("templates/broken.json", error));
+  EXPECT_NE(error.find("/root/components/0/fields/count"), std::string::npos) << error;
+}
+
+TEST_F(DeferredTemplates, TheContentCheckReadsEveryPlaceholder) {
+  Scene scene("s");
+  ASSERT_TRUE(LoadNaming("templates/window_a.json", scene)) << error;
+  Scene other("o");
+  ASSERT_TRUE(LoadNaming("templates/broken.json", other)) << error;
+  std::vector<std::string> errors = content.LoadDeferredTemplates();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("templates/broken.json: /root/components/0/fields/count"),
+            std::string::npos)
+      << errors[0];
+  // window_a names window_b; both are read, and point at each other.
+  const SceneObject* a = Prefab(scene);
+  EXPECT_EQ(a->name, "WindowA");
+  const SceneObject* b = a->GetComponent<Holder>()->prefab;
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->GetComponent<Holder>()->prefab, a);
+}
+
+TEST_F(DeferredTemplates, ATemplateIncludingItselfThroughAPlaceholderIsAnError) {
+  // loop_a includes loop_b as an instance, which includes loop_a.
+  Scene scene("s");
+  ASSERT_TRUE(LoadNaming("templates/loop_a.json", scene)) << error;
+  EXPECT_EQ(Instantiate(*Prefab(scene)), nullptr);
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log[0].find("includes itself"), std::string::npos) << log[0];
+}
+
+TEST_F(DeferredTemplates, TheCheckOfAFolderReportsEachBadFileOnce) {
+  std::vector<std::string> errors = CheckContent(content);
+  std::string all;
+  for (const std::string& e : errors) all += e + "\n";
+  // The test folder's broken templates; the scene naming them and every good file pass.
+  auto mentions = [&](const std::string& what) {
+    int n = 0;
+    for (const std::string& e : errors) n += e.find(what) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(mentions("broken.json: /root/components/0/fields/count"), 1) << all;
+  EXPECT_GE(mentions("includes itself"), 1) << all;
+  EXPECT_EQ(mentions("scenes/main.json"), 0) << all;
+  EXPECT_EQ(mentions("slot.json"), 0) << all;
+}
+
+}  // namespace
