@@ -49,7 +49,8 @@ std::vector<std::string> CheckContent(Content& content, int* files) {
       Scene scene(file);
       ok = content.LoadScene(file, scene, error);
     } else if (const Json* type = doc.Find("asset")) {
-      const TypeInfo* info = type->IsString() ? Registry::Get().FindAsset(type->AsString()) : nullptr;
+      const TypeInfo* info =
+          type->IsString() ? Registry::Get().FindAsset(type->AsString()) : nullptr;
       if (!info) {
         ok = false;
         error = content.DisplayName(file) + ": /asset: unknown asset type";
