@@ -46,7 +46,7 @@ struct HostOptions {
   // > 0: the game keeps at most this width / height; a wider window (a landscape one) shows the
   // game in a centred column of that shape with bars beside it, so the phone layout holds.
   float maxAspect = 0.0f;
-  std::string fontPath;  // empty: DejaVu Sans from the system or the content folder
+  std::string fontPath;  // empty: the content folder's fonts/DejaVuSans.ttf
   std::string contentDir;
 };
 

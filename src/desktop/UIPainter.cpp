@@ -129,14 +129,10 @@ glm::vec2 RimPoint(float angle, bool circle) {
 UIPainter::~UIPainter() { Shutdown(); }
 
 std::string UIPainter::FindFont(const std::string& contentDir) {
-  std::vector<std::string> candidates = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-  if (!contentDir.empty()) candidates.push_back(contentDir + "/fonts/DejaVuSans.ttf");
-#ifdef TINTBOX_SOURCE_DIR
-  candidates.push_back(std::string(TINTBOX_SOURCE_DIR) + "/content/fonts/DejaVuSans.ttf");
-#endif
-  for (const std::string& c : candidates)
-    if (FileExists(c)) return c;
-  return {};
+  // The game ships its own font (scripts/make-fonts), so every platform draws the same text.
+  std::string path =
+      (contentDir.empty() ? std::string("content") : contentDir) + "/fonts/DejaVuSans.ttf";
+  return FileExists(path) ? path : std::string();
 }
 
 bool UIPainter::Init(const std::string& fontPath, std::string& error) {

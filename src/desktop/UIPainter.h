@@ -26,7 +26,7 @@ class UIPainter {
   bool Init(const std::string& fontPath, std::string& error);
   void Shutdown();
 
-  // The TTF files tried in order: Debian's DejaVu Sans, then a copy under the content folder.
+  // The game's own DejaVu Sans under the content folder ("fonts/DejaVuSans.ttf"), or empty.
   static std::string FindFont(const std::string& contentDir);
   const std::string& FontPath() const { return fontPath_; }
 
