@@ -129,10 +129,16 @@ glm::vec2 RimPoint(float angle, bool circle) {
 UIPainter::~UIPainter() { Shutdown(); }
 
 std::string UIPainter::FindFont(const std::string& contentDir) {
-  // The game ships its own font (scripts/make-fonts), so every platform draws the same text.
-  std::string path =
-      (contentDir.empty() ? std::string("content") : contentDir) + "/fonts/DejaVuSans.ttf";
-  return FileExists(path) ? path : std::string();
+  // The game ships its own font (scripts/make-fonts), so every platform draws the same text: the
+  // content folder's, else (a host given none, as tests are) the source tree's content folder.
+  std::vector<std::string> candidates{(contentDir.empty() ? std::string("content") : contentDir) +
+                                      "/fonts/DejaVuSans.ttf"};
+#ifdef TINTBOX_SOURCE_DIR
+  candidates.push_back(std::string(TINTBOX_SOURCE_DIR) + "/content/fonts/DejaVuSans.ttf");
+#endif
+  for (const std::string& c : candidates)
+    if (FileExists(c)) return c;
+  return {};
 }
 
 bool UIPainter::Init(const std::string& fontPath, std::string& error) {
