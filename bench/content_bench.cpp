@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "game/registry.h"
 
 using namespace engine;
 using namespace engine::content;
@@ -290,6 +292,61 @@ void BM_ParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOnly)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+// Loading the shipped level templates: every level file of the content folder read into a fresh
+// scene, as the game reads the one it plays. Arg 1: a fresh content set each time, so the board
+// templates and materials the levels name are read too (a first level after start-up); arg 0:
+// those already cached (every later level). Bytes are the level files' own.
+namespace {
+void BM_LoadLevelTemplates(benchmark::State& state) {
+  Register();
+  RegisterGame();
+  namespace fs = std::filesystem;
+  // TINTBOX_BENCH_CONTENT measures another content folder (an older one, for a before-and-after).
+  const char* other = std::getenv("TINTBOX_BENCH_CONTENT");
+  const std::string root = other ? other : std::string(TINTBOX_SOURCE_DIR) + "/content";
+  std::vector<std::string> files;
+  size_t bytes = 0;
+  for (const auto& e : fs::directory_iterator(root + "/templates/levels")) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("level", 0) != 0 || e.path().extension() != ".json") continue;
+    files.push_back("templates/levels/" + name);
+    bytes += static_cast<size_t>(e.file_size());
+  }
+  std::sort(files.begin(), files.end());
+  const bool cold = state.range(0) != 0;
+  auto content = std::make_unique<Content>();
+  content->SetRoot(root);
+  std::string error;
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      content = std::make_unique<Content>();
+      content->SetRoot(root);
+      state.ResumeTiming();
+    }
+    for (const std::string& f : files) {
+      Scene scene("level");
+      if (!content->LoadTemplateInto(f, scene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      if (cold) {
+        state.PauseTiming();
+        content = std::make_unique<Content>();
+        content->SetRoot(root);
+        state.ResumeTiming();
+      }
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.counters["levels"] = static_cast<double>(files.size());
+  state.counters["levels_per_second"] = benchmark::Counter(
+      static_cast<double>(files.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["avg_level_KB"] = static_cast<double>(bytes) / files.size() / 1024.0;
+}
+BENCHMARK(BM_LoadLevelTemplates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
