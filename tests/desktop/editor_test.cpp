@@ -203,6 +203,9 @@ TEST_F(EditorTest, ClicksInTheWindowWriteWhatTheAuthoringToolWrites) {
   std::string a = ReadFile(mine / kLevel), b = ReadFile(theirs / kLevel);
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a, b);
+  // Both write the pieces as instances of the board templates, not whole copies.
+  EXPECT_NE(a.find(R"({"template": "templates/board/slot.json", )"), std::string::npos);
+  EXPECT_EQ(a.find(R"("name": "Render")"), std::string::npos);
 }
 
 // The window's own events: a click whose press and release arrive between two frames (as a fast
