@@ -177,6 +177,12 @@ void LevelBuilder::Grid() {
         "LevelBuilder.Grid: the slot template, border template and grid holder must be set");
     return;
   }
+  // A template a scene names is read on first use; its scales are needed before any copy.
+  if (!engine::EnsureTemplateLoaded(*itemTemplate) ||
+      !engine::EnsureTemplateLoaded(*borderTemplate)) {
+    engine::LogError("LevelBuilder.Grid: the slot or border template did not load");
+    return;
+  }
   const float sx = itemTemplate->transform().localScale.x;
   const float sz = itemTemplate->transform().localScale.z;
   const float bz = borderTemplate->transform().localScale.z;
