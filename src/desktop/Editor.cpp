@@ -26,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/board/ColourTemplates.h"
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/Item.h"
 #include "game/board/LevelBuilder.h"
@@ -325,6 +326,7 @@ bool Editor::Save(std::string& error) {
   // The file is written where its links lead now, and only inside the content folder.
   std::string path;
   if (!engine::content::ResolveUnderRoot(opts_.content, file_, path, error)) return false;
+  tintbox::board::LinkToColourTemplates(*b, engine::content::Content::Get());
   if (!engine::content::WriteTemplate(*root_, path, error)) return false;
   saved_ = current_;
   status_ = "saved " + file_;

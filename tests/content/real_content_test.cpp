@@ -105,7 +105,7 @@ TEST_F(RealContent, LevelsAreWrittenLinkedAndRewriteUnchanged) {
     Json doc;
     ASSERT_TRUE(TemplateToJson(*t, doc, error, content, &file)) << file << ": " << error;
     EXPECT_EQ(DumpContent(doc), bytes.str()) << file;
-    EXPECT_NE(bytes.str().find("\"template\": \"templates/board/slot.json\""), std::string::npos)
+    EXPECT_NE(bytes.str().find("{\"template\": \"templates/board/slot"), std::string::npos)
         << file;
     ++count;
   }

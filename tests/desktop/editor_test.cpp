@@ -203,8 +203,8 @@ TEST_F(EditorTest, ClicksInTheWindowWriteWhatTheAuthoringToolWrites) {
   std::string a = ReadFile(mine / kLevel), b = ReadFile(theirs / kLevel);
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a, b);
-  // Both write the pieces as instances of the board templates, not whole copies.
-  EXPECT_NE(a.find(R"({"template": "templates/board/slot.json", )"), std::string::npos);
+  // Both write the pieces as instances of the colour templates, not whole copies.
+  EXPECT_NE(a.find(R"({"template": "templates/board/slot-)"), std::string::npos);
   EXPECT_EQ(a.find(R"("name": "Render")"), std::string::npos);
 }
 

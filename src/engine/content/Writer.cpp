@@ -282,6 +282,29 @@ void DumpContentValue(const Json& v, std::string& out, size_t indent, size_t col
     return;
   }
   std::string pad(indent + 2, ' ');
+  bool scalars = v.IsArray();
+  for (size_t i = 0; i < v.Size() && scalars; ++i) scalars = !v[i].IsArray() && !v[i].IsObject();
+  if (scalars) {
+    // A long list of plain values (a level's pieces by path) fills its lines.
+    out += "[\n" + pad;
+    size_t col = pad.size();
+    for (size_t i = 0; i < v.Size(); ++i) {
+      std::string item = DumpJsonInline(v[i]) + (i + 1 < v.Size() ? "," : "");
+      if (col > pad.size() && col + 1 + item.size() > kLineWidth) {
+        out += "\n" + pad;
+        col = pad.size();
+      } else if (col > pad.size()) {
+        out += ' ';
+        ++col;
+      }
+      out += item;
+      col += item.size();
+    }
+    out += '\n';
+    out.append(indent, ' ');
+    out += ']';
+    return;
+  }
   out += v.IsArray() ? "[\n" : "{\n";
   for (size_t i = 0; i < v.Size(); ++i) {
     out += pad;

@@ -15,6 +15,7 @@
 #include "engine/content/Writer.h"
 #include "engine/core/Engine.h"
 #include "game/board/BoardModelFromLevel.h"
+#include "game/board/ColourTemplates.h"
 #include "game/board/Item.h"
 #include "game/board/LevelBuilder.h"
 #include "game/board/MaterialConfig.h"
@@ -52,6 +53,10 @@ const char* kHelp =
     "                       absolute path must lie inside it)\n"
     "  --check              read every file of the content folder as the game would and print\n"
     "                       each fault (file and JSON path); fails when there is one\n"
+    "  --colour-templates A,B,...  write the colour templates of LEVEL's slot and border "
+    "templates\n"
+    "                       for these colours (templates/board/slot-red.json, ...) and stop;\n"
+    "                       levels written later store their pieces as instances of them\n"
     "  --relink A,B,...     a file written with its pieces expanded: every object shaped like the\n"
     "                       slot or border template, or one of the templates named, and named\n"
     "                       after it, is written back as an instance of it\n"
@@ -95,6 +100,7 @@ int main(int argc, char** argv) {
   std::string contentDir = engine::content::DefaultContentRoot(), from, level, out, palette,
               mapFile, paint, relink;
   bool relinkGiven = false, check = false;
+  std::string colourTemplates;
   float width = -1, height = -1;
   int colour = -1, moves = -1, solveLeniency = -1;
   double timeLimit = 10.0;
@@ -162,6 +168,9 @@ int main(int argc, char** argv) {
       centre = true;
     } else if (a == "--check") {
       check = true;
+    } else if (a == "--colour-templates" || a == "--color-templates") {
+      need(1);
+      colourTemplates = argv[++i];
     } else if (a == "--relink") {
       need(1);
       relink = argv[++i];
@@ -208,6 +217,18 @@ int main(int argc, char** argv) {
   LevelBuilder* b = root->GetComponent<LevelBuilder>();
   if (!b) return Fail(content.DisplayName(from.empty() ? level : from) + ": / has no LevelBuilder");
 
+  if (!colourTemplates.empty()) {
+    std::vector<const MaterialConfig*> colours;
+    for (const std::string& name : Split(colourTemplates, ',')) {
+      std::string file = name.find('/') == std::string::npos ? "materials/" + name + ".json" : name;
+      const MaterialConfig* m = content.Asset<MaterialConfig>(file, err);
+      if (!m) return Fail(err);
+      colours.push_back(m);
+    }
+    if (!tintbox::board::MakeColourTemplates(*b, colours, content, err)) return Fail(err);
+    std::printf("{\"colour_templates\": %zu}\n", 2 * colours.size());
+    return 0;
+  }
   if (relinkGiven) {
     std::vector<const engine::SceneObject*> templates{b->itemTemplate, b->borderTemplate};
     for (const std::string& file : Split(relink, ',')) {
@@ -328,6 +349,7 @@ int main(int argc, char** argv) {
   }
   LevelBuilder::CurrentMaterial = nullptr;
   if (b->recommendedMoves < 1) return Fail("recommendedMoves must be at least 1 (use --moves)");
+  tintbox::board::LinkToColourTemplates(*b, content);
   if (!engine::content::WriteTemplate(*root, outPath, err)) return Fail(err);
   return 0;
 }
