@@ -78,7 +78,8 @@ int LinkToColourTemplates(LevelBuilder& b, engine::content::Content& content) {
     if (!tfile || !mfile) continue;
     std::string file = ColourTemplateFile(*tfile, *mfile);
     std::string error;
-    const engine::SceneObject* colour = Exists(content, file) ? content.Template(file, error) : nullptr;
+    const engine::SceneObject* colour =
+        Exists(content, file) ? content.Template(file, error) : nullptr;
     if (colour && engine::content::LinkToTemplate(*o, *colour))
       ++linked;
     else

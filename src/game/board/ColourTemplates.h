@@ -27,7 +27,8 @@ std::string ColourTemplateFile(const std::string& pieceTemplate, const std::stri
 
 // Writes the colour templates of the builder's slot and border templates for each colour (files
 // under the content root). False with the error when one cannot be written.
-bool MakeColourTemplates(const LevelBuilder& builder, const std::vector<const MaterialConfig*>& colours,
+bool MakeColourTemplates(const LevelBuilder& builder,
+                         const std::vector<const MaterialConfig*>& colours,
                          engine::content::Content& content, std::string& error);
 
 // Links every piece of `items` to the colour template of its template (slot or border, by name as
