@@ -1,5 +1,6 @@
 // Level 1 played to a win by touch alone on phone-shaped screens, read back through the page's
-// state dump (the headless host's JSON); the audio context runs once the first tap is in.
+// state dump (the headless host's JSON); the audio context runs once the first tap is in, and the
+// game's haptics reach navigator.vibrate.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {launch, openGame, startSite, waitFor, winLevelOne} from "./harness.mjs";
@@ -22,7 +23,16 @@ const phones = [
 
 for (const phone of phones) {
   test(`level 1 is won by touch at ${phone.width}x${phone.height} @${phone.scale}`, async () => {
-    const {ctx, page, problems} = await openGame(browser, site.url, phone);
+    const ctx = await browser.newContext({viewport: {width: phone.width, height: phone.height},
+                                          deviceScaleFactor: phone.scale, hasTouch: true,
+                                          isMobile: true});
+    // The phone's vibrator, as the page sees it.
+    await ctx.addInitScript(() => {
+      window.vibrations = [];
+      Object.defineProperty(navigator, "vibrate",
+                            {value: (p) => (window.vibrations.push(p), true), configurable: true});
+    });
+    const {page, problems} = await openGame(browser, site.url, {context: ctx});
     try {
       const canvas = await page.evaluate(() => {
         const c = document.getElementById("canvas");
@@ -45,6 +55,9 @@ for (const phone of phones) {
       const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
                                               Module.SDL2.audioContext.state);
       assert.equal(audio, "running");
+      // The game's haptic moments (the taps, the win) reach the vibrator.
+      const vibrations = await page.evaluate(() => window.vibrations.length);
+      assert.ok(vibrations > 0, "no vibration during a won level");
       // The page itself neither scrolls nor zooms under the finger.
       const scroll = await page.evaluate(() => [window.scrollX, window.scrollY,
                                                 window.visualViewport ? visualViewport.scale : 1]);
