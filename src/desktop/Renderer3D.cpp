@@ -9,8 +9,10 @@
 #include "desktop/Renderer3D.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -220,6 +222,23 @@ bool Renderer3D::Init(std::string& error) {
       for (std::uint32_t i = sm.firstIndex; i < sm.firstIndex + sm.indexCount; ++i)
         verts[data.indices[i]].slot = static_cast<float>(std::min<size_t>(s, 1));
     }
+    // Vertices that agree in every bit (the builders emit a face's corner again for each edge
+    // strip and corner that meets it) are sent once: a software GPU shades every vertex it is
+    // given, and the same inputs give the same pixels.
+    {
+      std::map<std::array<std::uint32_t, 7>, std::uint32_t> seen;
+      std::vector<GpuVertex> unique;
+      std::vector<std::uint32_t> remap(verts.size());
+      for (size_t i = 0; i < verts.size(); ++i) {
+        std::array<std::uint32_t, 7> key;
+        std::memcpy(key.data(), &verts[i], sizeof key);
+        auto [it, fresh] = seen.emplace(key, static_cast<std::uint32_t>(unique.size()));
+        if (fresh) unique.push_back(verts[i]);
+        remap[i] = it->second;
+      }
+      for (std::uint32_t& index : data.indices) index = remap[index];
+      verts = std::move(unique);
+    }
     if (!data.vertices.empty()) {
       g.bounds = {data.vertices[0].position, data.vertices[0].position};
       for (const MeshVertex& v : data.vertices) {
@@ -233,8 +252,7 @@ bool Renderer3D::Init(std::string& error) {
     std::vector<std::uint32_t> upper, under;
     for (size_t t = 0; t + 2 < data.indices.size(); t += 3) {
       const std::uint32_t* tri = &data.indices[t];
-      glm::vec3 a = data.vertices[tri[0]].position, b = data.vertices[tri[1]].position,
-                c = data.vertices[tri[2]].position;
+      glm::vec3 a = verts[tri[0]].position, b = verts[tri[1]].position, c = verts[tri[2]].position;
       glm::vec3 n = glm::cross(b - a, c - a);
       float len = glm::length(n);
       bool down = !g.doubleSided && len > 1e-9f && n.y / len < -0.2f;
