@@ -211,6 +211,8 @@ void UIPainter::UploadFontAtlas() {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
   io.Fonts->ClearTexData();
+  // The glyphs are baked: the font files the atlas read (about 3 MB for four faces) go too.
+  io.Fonts->ClearInputData();
 }
 
 void UIPainter::Shutdown() {
