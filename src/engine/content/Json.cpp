@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <unordered_set>
 
@@ -322,14 +323,15 @@ class JsonParser {
 
   // Members go straight into the value's lists, which come from the document's arena (a small
   // first capacity fits vectors and most objects without growing).
+  // Members are parsed onto scratch stacks shared by the whole document (a deque, so a value being
+  // parsed keeps its place while deeper ones are pushed), then moved into lists of exactly their
+  // size in the arena: no list grows there and leaves its outgrown storage behind.
   bool ObjectValue(Json& out, int depth) {
     if (depth > limits_.maxDepth)
       return Fail("nesting deeper than " + std::to_string(limits_.maxDepth) + " levels", p_);
     out.type_ = Json::Type::Object;
-    auto& items = out.items_;
-    auto& keys = out.keys_;
-    items = decltype(out.items_)(JsonAllocator<Json>(arena_));
-    keys = decltype(out.keys_)(JsonAllocator<std::string>(arena_));
+    out.items_ = decltype(out.items_)(JsonAllocator<Json>(arena_));
+    out.keys_ = decltype(out.keys_)(JsonAllocator<std::string>(arena_));
     std::unique_ptr<std::unordered_set<std::string>> bigKeys;  // only for objects of 32+ keys
     ++p_;
     SkipSpace();
@@ -337,22 +339,21 @@ class JsonParser {
       ++p_;
       return true;
     }
-    items.reserve(4);
-    keys.reserve(4);
+    const size_t base = values_.size(), keyBase = names_.size();
     for (;;) {
       SkipSpace();
       if (p_ >= t_.size() || t_[p_] != '"') return Fail("expected a key in quotes", p_);
       size_t keyAt = p_;
-      keys.emplace_back();
-      if (!StringValue(keys.back())) return false;
-      if (!UniqueLastKey(keys, bigKeys))
-        return Fail("duplicate key \"" + keys.back() + "\"", keyAt);
+      names_.emplace_back();
+      if (!StringValue(names_.back())) return false;
+      if (!UniqueLastKey(keyBase, bigKeys))
+        return Fail("duplicate key \"" + names_.back() + "\"", keyAt);
       SkipSpace();
       if (p_ >= t_.size() || t_[p_] != ':') return Fail("expected ':' after the key", p_);
       ++p_;
       SkipSpace();
-      items.emplace_back();
-      if (!Value(items.back(), depth)) return false;
+      values_.emplace_back();
+      if (!Value(values_.back(), depth)) return false;
       SkipSpace();
       if (p_ >= t_.size()) return Fail("unexpected end of the document in an object", p_);
       if (t_[p_] == ',') {
@@ -361,6 +362,15 @@ class JsonParser {
       }
       if (t_[p_] == '}') {
         ++p_;
+        const size_t n = values_.size() - base;
+        out.items_.reserve(n);
+        out.keys_.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+          out.items_.push_back(std::move(values_[base + i]));
+          out.keys_.push_back(std::move(names_[keyBase + i]));
+        }
+        values_.resize(base);
+        names_.resize(keyBase);
         return true;
       }
       return Fail("expected ',' or '}'", p_);
@@ -368,17 +378,17 @@ class JsonParser {
   }
 
   // Linear for small objects (all content objects); large ones keep a set of their keys.
-  template <class Keys>
-  static bool UniqueLastKey(const Keys& keys,
-                            std::unique_ptr<std::unordered_set<std::string>>& big) {
-    const std::string& k = keys.back();
-    size_t n = keys.size() - 1;
-    if (n < 32) {
-      for (size_t i = 0; i < n; ++i)
-        if (keys[i] == k) return false;
+  bool UniqueLastKey(size_t keyBase, std::unique_ptr<std::unordered_set<std::string>>& big) {
+    const std::string& k = names_.back();
+    const size_t end = names_.size() - 1;
+    if (end - keyBase < 32) {
+      for (size_t i = keyBase; i < end; ++i)
+        if (names_[i] == k) return false;
       return true;
     }
-    if (!big) big = std::make_unique<std::unordered_set<std::string>>(keys.begin(), keys.end() - 1);
+    if (!big)
+      big = std::make_unique<std::unordered_set<std::string>>(
+          names_.begin() + static_cast<std::ptrdiff_t>(keyBase), names_.end() - 1);
     return big->insert(k).second;
   }
 
@@ -386,19 +396,18 @@ class JsonParser {
     if (depth > limits_.maxDepth)
       return Fail("nesting deeper than " + std::to_string(limits_.maxDepth) + " levels", p_);
     out.type_ = Json::Type::Array;
-    auto& items = out.items_;
-    items = decltype(out.items_)(JsonAllocator<Json>(arena_));
+    out.items_ = decltype(out.items_)(JsonAllocator<Json>(arena_));
     ++p_;
     SkipSpace();
     if (p_ < t_.size() && t_[p_] == ']') {
       ++p_;
       return true;
     }
-    items.reserve(4);
+    const size_t base = values_.size();
     for (;;) {
       SkipSpace();
-      items.emplace_back();
-      if (!Value(items.back(), depth)) return false;
+      values_.emplace_back();
+      if (!Value(values_.back(), depth)) return false;
       SkipSpace();
       if (p_ >= t_.size()) return Fail("unexpected end of the document in a list", p_);
       if (t_[p_] == ',') {
@@ -407,6 +416,10 @@ class JsonParser {
       }
       if (t_[p_] == ']') {
         ++p_;
+        const size_t n = values_.size() - base;
+        out.items_.reserve(n);
+        for (size_t i = 0; i < n; ++i) out.items_.push_back(std::move(values_[base + i]));
+        values_.resize(base);
         return true;
       }
       return Fail("expected ',' or ']'", p_);
@@ -639,6 +652,8 @@ class JsonParser {
   }
 
   JsonArena* arena_;
+  std::deque<Json> values_;
+  std::deque<std::string> names_;
   std::string_view t_;
   const JsonLimits& limits_;
   size_t p_ = 0;
