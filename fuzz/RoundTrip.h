@@ -22,6 +22,8 @@ inline Outcome CheckText(engine::content::Content& content, std::string_view tex
   {
     Scene scene("fuzz");
     if (content.LoadSceneText(text, "scenes/fuzz.json", scene, why)) {
+      // The templates the scene only names are read too, as the game reads them on first use.
+      content.LoadDeferredTemplates();
       Json doc;
       if (!SceneToJson(scene, doc, why, content)) return Outcome::Broken;
       std::string first = DumpJson(doc);
