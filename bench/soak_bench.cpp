@@ -4,8 +4,8 @@
 //
 // Counters: levels (after the warm-up), heap_kib_per_level (bytes in use by malloc, end minus
 // warm-up, per level), heap_mib_warm / heap_mib_end, rss_mib_warm / rss_mib_end (resident set).
-// The full soak is 10,000 levels: bench/soak_bench --benchmark_filter=Soak/10000 (a few minutes in
-// a release build); the default run is the 1,000-level one.
+// Two sizes: 1,000 levels, and the full soak of 10,000 (about 13 minutes in a release build on a
+// busy two-core machine); one alone: --benchmark_filter=Soak/1000/ or Soak/10000/.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -80,11 +80,6 @@ void BM_AutoplaySoak(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AutoplaySoak)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_AutoplaySoak)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
