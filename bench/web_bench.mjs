@@ -1,7 +1,8 @@
 // The browser build's figures, in headless Chromium under SwiftShader (software WebGL2), side by
 // side in one run:
 //   - what a first visit transfers (the served, compressed bytes the page's resources report);
-//   - navigation to the first interactive game frame, against the same page with an empty scene;
+//   - navigation to the first interactive game frame (the board is there to touch), against the
+//     same page with an empty scene (its first frame);
 //   - frame rate, game steps and main-thread script time per second at 390 x 844 @3 on a level.
 // Usage: node bench/web_bench.mjs [--level N] [--runs N] [--seconds S]   (scripts/web-build first)
 import {launch, openGame, startSite, waitFor} from "../tests/web/harness.mjs";
@@ -44,8 +45,18 @@ try {
   for (let i = 0; i < runs; i++) {
     for (const [kind, query] of [["game", ""], ["empty", "empty=1"]]) {
       const {ctx, page} = await openGame(browser, site.url, {query});
-      if (kind === "game") await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
-      ready[kind].push(await page.evaluate(() => window.tintboxReadyAt));
+      if (kind === "game") {
+        // Interactive: the first animation frame whose state has the board to touch.
+        await page.waitForFunction(() => {
+          const d = window.tintboxDump();
+          if (!(d.pieces && d.pieces.length > 0)) return false;
+          window.tintboxInteractiveAt = performance.now();
+          return true;
+        }, null, {polling: "raf", timeout: 90000});
+        ready[kind].push(await page.evaluate(() => window.tintboxInteractiveAt));
+      } else {
+        ready[kind].push(await page.evaluate(() => window.tintboxReadyAt));
+      }
       await ctx.close();
     }
   }

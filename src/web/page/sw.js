@@ -4,8 +4,10 @@ const CACHE = "tintbox-@BUILD@";
 const FILES = ["./", "index.html", "shell.js", "tintbox.js", "tintbox.wasm", "tintbox.data",
   "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon.svg", "build.json"];
 
+// A new build waits until no page runs the old one (the next launch of the game) instead of taking
+// over a page mid-load, which could hand it one build's script and another's wasm.
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)));
 });
 
 self.addEventListener("activate", (event) => {
