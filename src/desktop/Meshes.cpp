@@ -1,6 +1,7 @@
 // Mesh generators. Each builder appends triangles to a MeshData and closes a sub-mesh when a part
 // with its own material slot ends.
 #include "desktop/Meshes.h"
+#include "desktop/Symbols.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,19 +75,6 @@ struct Builder {
     if (glm::cross(pb - pa, pc - pa).y < 0.0f) std::swap(pb, pc);
     Tri(Vertex(pa, n), Vertex(pb, n), Vertex(pc, n));
   }
-  // A flat fan from `centre` through `rim` (closed), facing up.
-  void FanUp(glm::vec2 centre, const std::vector<glm::vec2>& rim) {
-    for (size_t i = 0; i < rim.size(); ++i) TriUp(centre, rim[i], rim[(i + 1) % rim.size()]);
-  }
-  static std::vector<glm::vec2> Ring(glm::vec2 centre, float radius, int segments) {
-    std::vector<glm::vec2> out;
-    for (int i = 0; i < segments; ++i) {
-      float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-      out.push_back(centre + radius * glm::vec2(std::cos(a), std::sin(a)));
-    }
-    return out;
-  }
-
   // A triangle wound to face away from the origin (for convex shapes around it).
   void TriOutward(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     glm::vec3 pa = data.vertices[a].position, pb = data.vertices[b].position,
@@ -321,57 +309,22 @@ MeshData BuildMesh(MeshKind kind) {
       b.Sphere(0.5f, 10, 16);
       b.EndSubMesh();
       break;
-    // Symbols: a piece is some forty pixels across on a phone, its symbol half that, so a dozen
-    // or so segments keep the curves round.
+    // Symbols: the shapes the palette buttons draw too (Symbols.h), flat and facing up.
     case MeshKind::SymbolCircle:
-      b.FanUp({0.0f, 0.0f}, Builder::Ring({0.0f, 0.0f}, 0.45f, 16));
-      b.EndSubMesh();
-      break;
     case MeshKind::SymbolTriangle:
-      b.TriUp({0.0f, 0.5f}, {-0.47f, -0.32f}, {0.47f, -0.32f});
-      b.EndSubMesh();
-      break;
     case MeshKind::SymbolSquare:
-      b.TriUp({-0.38f, -0.38f}, {0.38f, -0.38f}, {0.38f, 0.38f});
-      b.TriUp({-0.38f, -0.38f}, {0.38f, 0.38f}, {-0.38f, 0.38f});
-      b.EndSubMesh();
-      break;
+    case MeshKind::SymbolStar:
+    case MeshKind::SymbolHeart:
+    case MeshKind::SymbolCross:
     case MeshKind::SymbolDiamond:
-      b.TriUp({0.0f, -0.5f}, {0.38f, 0.0f}, {0.0f, 0.5f});
-      b.TriUp({0.0f, -0.5f}, {0.0f, 0.5f}, {-0.38f, 0.0f});
+    case MeshKind::SymbolArrow:
+    case MeshKind::SymbolDrop:
+    case MeshKind::SymbolFlower:
+      for (const SymbolTriangle& t :
+           SymbolShape(static_cast<int>(kind) - static_cast<int>(MeshKind::SymbolCircle)))
+        b.TriUp(t.a, t.b, t.c);
       b.EndSubMesh();
       break;
-    case MeshKind::SymbolStar: {
-      std::vector<glm::vec2> rim;
-      for (int i = 0; i < 10; ++i) {
-        float a = kPi * 0.5f + kPi * static_cast<float>(i) / 5.0f;
-        float r = i % 2 ? 0.2f : 0.5f;
-        rim.push_back(r * glm::vec2(std::cos(a), std::sin(a)));
-      }
-      b.FanUp({0.0f, 0.0f}, rim);
-      b.EndSubMesh();
-      break;
-    }
-    case MeshKind::SymbolHeart: {
-      // Two round lobes over a point; the parts overlap in one plane and one colour.
-      b.FanUp({-0.2f, 0.14f}, Builder::Ring({-0.2f, 0.14f}, 0.24f, 12));
-      b.FanUp({0.2f, 0.14f}, Builder::Ring({0.2f, 0.14f}, 0.24f, 12));
-      b.TriUp({-0.42f, 0.06f}, {0.42f, 0.06f}, {0.0f, -0.46f});
-      b.EndSubMesh();
-      break;
-    }
-    case MeshKind::SymbolCross: {
-      const float w = 0.12f, l = 0.45f;
-      auto rect = [&](float x0, float z0, float x1, float z1) {
-        b.TriUp({x0, z0}, {x1, z0}, {x1, z1});
-        b.TriUp({x0, z0}, {x1, z1}, {x0, z1});
-      };
-      rect(-l, -w, l, w);
-      rect(-w, w, w, l);
-      rect(-w, -l, w, -w);
-      b.EndSubMesh();
-      break;
-    }
     case MeshKind::Count:
       break;
   }
@@ -382,7 +335,8 @@ namespace {
 const char* const kMeshNames[] = {
     "RoundedBox", "Bottle",      "Box",         "BoxLid",       "Plane",          "Cylinder",
     "Quad",       "Sphere",      "Slab",        "SymbolCircle", "SymbolTriangle", "SymbolSquare",
-    "SymbolStar", "SymbolHeart", "SymbolCross", "SymbolDiamond"};
+    "SymbolStar", "SymbolHeart", "SymbolCross", "SymbolDiamond", "SymbolArrow", "SymbolDrop",
+    "SymbolFlower"};
 static_assert(sizeof(kMeshNames) / sizeof(kMeshNames[0]) == static_cast<size_t>(MeshKind::Count));
 }  // namespace
 

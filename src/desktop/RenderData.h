@@ -33,6 +33,9 @@ enum class MeshKind : std::uint8_t {
   SymbolHeart,
   SymbolCross,
   SymbolDiamond,
+  SymbolArrow,
+  SymbolDrop,
+  SymbolFlower,
   Count
 };
 const char* MeshKindName(MeshKind k);

@@ -478,8 +478,9 @@ void Renderer3D::Prepare(const Scene3D& scene) {
   static const glm::mat4 kSymbolPlace = glm::scale(
       glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.506f, 0.0f)), glm::vec3(0.6f, 1.0f, 0.6f));
   for (const MeshDraw& d : scene.meshes) {
-    if (d.color0.a <= 0.001f && d.color1.a <= 0.001f) continue;
-    consider(d.mesh, d.world, d.color0, d.color1);
+    // A renderer whose own colours are clear may still carry a symbol (a mark on a piece whose
+    // top face is not square).
+    if (d.color0.a > 0.001f || d.color1.a > 0.001f) consider(d.mesh, d.world, d.color0, d.color1);
     if (d.symbol != MeshKind::Count && d.symbolColor.a > 0.001f)
       consider(d.symbol, d.world * kSymbolPlace, d.symbolColor, d.symbolColor);
   }

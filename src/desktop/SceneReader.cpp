@@ -56,6 +56,12 @@ MeshKind SymbolMesh(engine::MeshSymbol s) {
       return MeshKind::SymbolCross;
     case engine::MeshSymbol::Diamond:
       return MeshKind::SymbolDiamond;
+    case engine::MeshSymbol::Arrow:
+      return MeshKind::SymbolArrow;
+    case engine::MeshSymbol::Drop:
+      return MeshKind::SymbolDrop;
+    case engine::MeshSymbol::Flower:
+      return MeshKind::SymbolFlower;
     default:
       return MeshKind::Count;
   }

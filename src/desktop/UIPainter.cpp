@@ -6,6 +6,7 @@
 //   [SECTION] Images (shapes, fills, sprites)
 //   [SECTION] Text
 #include "desktop/UIPainter.h"
+#include "desktop/Symbols.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -326,7 +327,18 @@ void UIPainter::PaintSprite(ImDrawList* dl, const UIImage& img, unsigned col) {
   auto map = [&](float x, float y) { return f.Map({x, y}); };
   std::vector<ImVec2> rim;
   const std::string& name = img.sprite;
-  if (name == "star") {
+  if (name.rfind("symbol.", 0) == 0 && SymbolIndex(name.substr(7)) >= 0) {
+    // The colour-blind mode's symbol, the same shape the pieces carry. Its triangles share
+    // edges, so they are filled without the anti-aliased fringe that would show the seams.
+    const ImDrawListFlags flags = dl->Flags;
+    dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    for (const SymbolTriangle& t : SymbolShape(SymbolIndex(name.substr(7)))) {
+      ImVec2 pts[3] = {map(0.5f + t.a.x, 0.5f + t.a.y), map(0.5f + t.c.x, 0.5f + t.c.y),
+                       map(0.5f + t.b.x, 0.5f + t.b.y)};
+      dl->AddConvexPolyFilled(pts, 3, col);
+    }
+    dl->Flags = flags;
+  } else if (name == "star") {
     for (int i = 0; i < 10; ++i) {
       float a = kPi * static_cast<float>(i) / 5.0f;
       float r = (i % 2 == 0) ? 0.5f : 0.21f;

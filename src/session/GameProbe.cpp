@@ -23,6 +23,7 @@
 #include "engine/services/AdvertStandIn.h"
 #include "game/ui/IncrementManager.h"
 #include "game/ui/InterfaceManager.h"
+#include "game/presentation/SymbolMark.h"
 #include "game/ui/ReviveController.h"
 #include "game/ui/UILayout.h"
 #include "game/ui/UILayoutItem.h"
@@ -106,6 +107,7 @@ void GameDump(Json& d) {
   Put(progress, "max_difficulty", KIT::Data::MaxDifficulty);
   Put(progress, "sound", KIT::Settings::Sound);
   Put(progress, "haptic", KIT::Settings::Haptic);
+  Put(progress, "color_blind", KIT::Settings::ColorBlind);
   Put(d, "progress", std::move(progress));
   Json level = Json::Object();
   Put(level, "puzzle_completed", LevelData::PuzzleCompleted);
@@ -126,10 +128,14 @@ void GameDump(Json& d) {
     Put(d, "bar_fill", nullptr);
   }
   Json pieces = Json::Array();
+  // The colour-blind marks as the pieces show them ("None" while the mode is off).
+  Json symbols = Json::Array();
   if (LevelBuilder* b = LevelBuilder::Get) {
     for (engine::SceneObject* o : b->items) {
       Item* it = o ? o->GetComponent<Item>() : nullptr;
       pieces.Push(ToJson(it ? it->MaterialIndex : -1));
+      const SymbolMark* mark = o ? o->GetComponent<SymbolMark>() : nullptr;
+      symbols.Push(ToJson(engine::MeshSymbolName(mark ? mark->Shown() : engine::MeshSymbol::None)));
     }
     int slots = 0;
     for (engine::SceneObject* o : b->items)
@@ -138,6 +144,7 @@ void GameDump(Json& d) {
     Put(d, "bottles_left", b->polishSet.size());
   }
   Put(d, "pieces", std::move(pieces));
+  Put(d, "symbols", std::move(symbols));
 
   std::string live;
   bool blur = false;

@@ -8,58 +8,18 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ColourVision.h"
 #include "JsonView.h"
 
 namespace {
 
-using Vec3 = std::array<double, 3>;
-using Matrix = std::array<Vec3, 3>;
-
-double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-
-double LabF(double t) {
-  constexpr double d = 6.0 / 29.0;
-  return t > d * d * d ? std::cbrt(t) : t / (3 * d * d) + 4.0 / 29.0;
-}
-
-// sRGB -> linear -> simulated deficiency (Machado, Oliveira and Fernandes 2009, severity 1),
-// clamped -> CIE L*a*b* with a D65 white.
-Vec3 Lab(const Vec3& srgb, const Matrix* simulation) {
-  Vec3 rgb{Linear(srgb[0]), Linear(srgb[1]), Linear(srgb[2])};
-  if (simulation) {
-    Vec3 s{};
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) s[i] += (*simulation)[i][j] * rgb[j];
-      s[i] = std::clamp(s[i], 0.0, 1.0);
-    }
-    rgb = s;
-  }
-  const double x = 0.4124564 * rgb[0] + 0.3575761 * rgb[1] + 0.1804375 * rgb[2];
-  const double y = 0.2126729 * rgb[0] + 0.7151522 * rgb[1] + 0.0721750 * rgb[2];
-  const double z = 0.0193339 * rgb[0] + 0.1191920 * rgb[1] + 0.9503041 * rgb[2];
-  const double fx = LabF(x / 0.95047), fy = LabF(y), fz = LabF(z / 1.08883);
-  return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
-}
-
-double Distance(const Vec3& a, const Vec3& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                   (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-const Matrix kProtan{{{0.152286, 1.052583, -0.204868},
-                      {0.114503, 0.786281, 0.099216},
-                      {-0.003882, -0.048116, 1.051998}}};
-const Matrix kDeutan{{{0.367322, 0.860646, -0.227968},
-                      {0.280085, 0.672501, 0.047413},
-                      {-0.011820, 0.042940, 0.968881}}};
-const Matrix kTritan{{{1.255528, -0.076749, -0.178779},
-                      {-0.078411, 0.930809, 0.147602},
-                      {0.004733, 0.691367, 0.303900}}};
+using namespace tintbox::testing::vision;
 
 struct Swatch {
   std::string name;
@@ -104,6 +64,7 @@ TEST(Palette, MethodReproducesTheReferencePalette) {
 TEST(Palette, ShippedColoursStayApartUnderEveryVision) {
   const std::filesystem::path dir = std::filesystem::path(TINTBOX_SOURCE_DIR) / "content/materials";
   std::vector<Swatch> swatches;
+  std::set<std::string> symbols;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".json") continue;
     std::ifstream in(entry.path());
@@ -123,6 +84,10 @@ TEST(Palette, ShippedColoursStayApartUnderEveryVision) {
       return lower;
     }()) << "files are named by colour";
     EXPECT_EQ(inner["name"].get<std::string>(), name + "Inner");
+    // The colour-blind mode's symbol: set, and one colour's own.
+    const std::string symbol = doc["fields"]["Symbol"].get<std::string>();
+    EXPECT_FALSE(symbol.empty() || symbol == "none") << entry.path() << " has no symbol";
+    EXPECT_TRUE(symbols.insert(symbol).second) << entry.path() << ": " << symbol << " twice";
     swatches.push_back({name,
                         {primary["color"][0].get<double>(), primary["color"][1].get<double>(),
                          primary["color"][2].get<double>()}});
@@ -145,4 +110,29 @@ TEST(Palette, ShippedColoursStayApartUnderEveryVision) {
                 c.distance, c.first.c_str(), c.second.c_str());
     EXPECT_GE(c.distance, v.least) << v.name << ": " << c.first << " and " << c.second;
   }
+
+  // Every colour a level of the game's list uses is one of these, so the check above covers it.
+  std::set<std::string> shipped;
+  for (const Swatch& s : swatches) {
+    std::string lower = s.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    shipped.insert("materials/" + lower + ".json");
+  }
+  const std::filesystem::path levels =
+      std::filesystem::path(TINTBOX_SOURCE_DIR) / "content/templates/levels";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(levels)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("level", 0) != 0 || entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const testjson::View doc = testjson::Parse(text.str());
+    const testjson::View used = doc["root"]["components"][0]["fields"]["levelMaterials"];
+    ASSERT_TRUE(used.is_array() && used.size() > 0) << name;
+    for (testjson::View m : used)
+      EXPECT_TRUE(shipped.count(m.get<std::string>())) << name << " uses " << m.get<std::string>();
+    ++files;
+  }
+  EXPECT_GE(files, 30);
 }

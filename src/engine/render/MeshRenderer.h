@@ -34,9 +34,13 @@ enum class MeshSymbol : std::uint8_t {
   Heart,
   Cross,
   Diamond,
+  Arrow,
+  Drop,
+  Flower,
   Count
 };
-// "circle", "triangle", "square", "star", "heart", "cross", "diamond" ("" or "none": None).
+// "circle", "triangle", "square", "star", "heart", "cross", "diamond", "arrow", "drop", "flower"
+// ("" or "none": None).
 // Unknown names give false and leave `out` alone.
 bool MeshSymbolFromName(const std::string& name, MeshSymbol& out);
 const char* MeshSymbolName(MeshSymbol s);

@@ -3,6 +3,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 struct MaterialConfig {
   // Painted on a piece's first material slot and on its edge renderers; its colour is what the
@@ -12,4 +13,6 @@ struct MaterialConfig {
   engine::Material InnerMaterial;
   // A splash effect template; no operation of the game reads it.
   engine::SceneObject* Splash = nullptr;
+  // Drawn on the colour's pieces and palette button while the colour-blind mode is on.
+  engine::MeshSymbol Symbol = engine::MeshSymbol::None;
 };

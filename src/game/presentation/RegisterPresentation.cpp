@@ -15,6 +15,11 @@
 #include "game/presentation/LifeTime.h"
 #include "game/presentation/Pool.h"
 #include "game/presentation/Rotate.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "game/board/Item.h"
+#include "game/presentation/SymbolMark.h"
+#include "game/ui/UILayoutItem.h"
 #include "game/presentation/WindowDrawer.h"
 
 void RegisterPresentation(engine::content::Registry& r) {
@@ -81,6 +86,12 @@ void RegisterPresentation(engine::content::Registry& r) {
   r.Component<Rotate>("Rotate")
       .Field("RotationSpeed", &Rotate::RotationSpeed)
       .Field("Way", &Rotate::Way);
+
+  r.Component<SymbolMark>("SymbolMark")
+      .Field("item", &SymbolMark::item)
+      .Field("button", &SymbolMark::button)
+      .Field("mark", &SymbolMark::mark)
+      .Field("image", &SymbolMark::image);
 
   r.Component<FPSDisplay>("FPSDisplay").Field("deltaTime", &FPSDisplay::deltaTime);
 

@@ -41,6 +41,7 @@ void KIT::Data::Load() {
   MaxDifficulty = std::clamp(ReadInt(SaveKeys::kMaxDifficulty, 2), 2, 999);
   KIT::Settings::Sound = ReadBool(SaveKeys::kSound, true);
   KIT::Settings::Haptic = ReadBool(SaveKeys::kHaptic, true);
+  KIT::Settings::ColorBlind = ReadBool(SaveKeys::kColorBlind, false);
   BestScore = std::max(ReadInt(SaveKeys::kBestScore, 0), 0);
   MinDifficulty = std::clamp(sat::Sub(MaxDifficulty, 2), 0, 999);
 }

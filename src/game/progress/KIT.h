@@ -38,6 +38,8 @@ struct KIT {
   struct Settings {
     static inline bool Sound = false;
     static inline bool Haptic = false;
+    // Symbols on pieces and palette buttons for players who tell colours apart poorly.
+    static inline bool ColorBlind = false;
   };
 };
 
@@ -49,5 +51,6 @@ inline constexpr const char* kPatternIndex = "PatternIndex";
 inline constexpr const char* kMaxDifficulty = "MaxDifficulty";
 inline constexpr const char* kSound = "Sound";
 inline constexpr const char* kHaptic = "Haptic";
+inline constexpr const char* kColorBlind = "ColorBlind";
 inline constexpr const char* kBestScore = "BestScore";
 }  // namespace SaveKeys

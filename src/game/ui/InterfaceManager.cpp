@@ -66,6 +66,7 @@ void InterfaceManager::Start() {
   WriteMoney();
   ValidateSoundButton();
   ValidateHapticButton();
+  ValidateColorBlindButton();
 }
 
 EventManager* InterfaceManager::Events() {
@@ -286,6 +287,20 @@ void InterfaceManager::ValidateSoundButton() {
   const size_t shown = on ? 0 : 1;
   if (shown < soundButtonIcons.size()) SetActive(soundButtonIcons[shown], true);
   engine::SaveStore::Get().SetBool(SaveKeys::kSound, on);
+}
+
+void InterfaceManager::ChangeColorBlind() {
+  KIT::Settings::ColorBlind = !KIT::Settings::ColorBlind;
+  ValidateColorBlindButton();
+}
+
+void InterfaceManager::ValidateColorBlindButton() {
+  const bool on = KIT::Settings::ColorBlind;
+  for (size_t i = 0; i < colorBlindButtonIcons.size() && i < 2; ++i)
+    SetActive(colorBlindButtonIcons[i], false);
+  const size_t shown = on ? 0 : 1;
+  if (shown < colorBlindButtonIcons.size()) SetActive(colorBlindButtonIcons[shown], true);
+  engine::SaveStore::Get().SetBool(SaveKeys::kColorBlind, on);
 }
 
 void InterfaceManager::ValidateHapticButton() {

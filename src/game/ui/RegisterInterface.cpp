@@ -27,6 +27,7 @@ void RegisterManager(engine::content::Registry& r) {
       .Field("cashManager", &IM::cashManager)
       .Field("settingsAnimator", &IM::settingsAnimator)
       .Field("soundButtonIcons", &IM::soundButtonIcons)
+      .Field("colorBlindButtonIcons", &IM::colorBlindButtonIcons)
       .Field("vibrationLineIcons", &IM::vibrationLineIcons)
       .Field("levelFromText", &IM::levelFromText)
       .Field("levelToText", &IM::levelToText)
@@ -72,7 +73,9 @@ void RegisterManager(engine::content::Registry& r) {
       .Op("HideLayout", &IM::HideLayout)
       .Op("SettingsWindow", &IM::SettingsWindow)
       .Op("ValidateSoundButton", &IM::ValidateSoundButton)
-      .Op("ValidateHapticButton", &IM::ValidateHapticButton);
+      .Op("ValidateHapticButton", &IM::ValidateHapticButton)
+      .Op("ChangeColorBlind", &IM::ChangeColorBlind)
+      .Op("ValidateColorBlindButton", &IM::ValidateColorBlindButton);
 
   using EM = EventManager;
   r.Component<EM>("EventManager")
