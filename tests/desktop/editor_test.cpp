@@ -287,7 +287,8 @@ TEST_F(EditorTest, ClosingAsksWhileChangesAreUnsaved) {
   EXPECT_TRUE(ed.CloseConfirmed());  // nothing changed: closes at once
 
   Editor& ed2 = OpenEditor(mine, kLevel, false);
-  ClickWidget("Select 1");
+  // A colour piece 1 does not show, so the click changes it.
+  ClickWidget(Palette(0) == PieceColour(1) ? "Select 1" : "Select 0");
   Click(PiecePoint(1));
   ASSERT_TRUE(ed2.Dirty());
   std::string onDisk = ReadFile(mine / kLevel);

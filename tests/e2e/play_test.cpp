@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "game/board/Item.h"
 #include "game/board/LevelBuilder.h"
 #include "game/board/LevelProgress.h"
+#include "game/board/MaterialConfig.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
 #include "headless/Headless.h"
@@ -150,4 +152,56 @@ TEST(EndToEnd, BotsPlayTheGamesTheBoardModelPredicts) {
     EXPECT_EQ(line["moves"].get<int>(), want.moves) << out.str();
     EXPECT_EQ(line["stars"].get<int>(), want.stars) << out.str();
   }
+}
+
+// The colour-blind mode: off on a fresh save, switched on from the settings panel, every piece
+// then shows its colour's symbol (the dump says which), and the next launch keeps it on.
+TEST(EndToEnd, ColourBlindModeIsASettingThatShowsEachPiecesSymbolAndOutlivesARestart) {
+  Options o = ShippedContent("colour-blind", 3);
+  auto expectSymbols = [](testjson::View d, bool on) {
+    ASSERT_TRUE(LevelBuilder::Get);
+    const auto& items = LevelBuilder::Get->items;
+    ASSERT_EQ(d["symbols"].size(), items.size());
+    std::set<std::string> seen;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Item* it = items[i]->GetComponent<Item>();
+      const MaterialConfig* c = LevelData::Materials.at(it->MaterialIndex);
+      const std::string want = on ? SymbolName(c->Symbol) : "None";
+      EXPECT_EQ(d["symbols"][i].get<std::string>(), want) << "piece " << i;
+      seen.insert(want);
+    }
+    // One symbol per colour on the board, none missing.
+    EXPECT_EQ(seen.size(), on ? LevelData::Materials.size() : 1u);
+  };
+  {
+    Session host(o);
+    std::string err;
+    ASSERT_TRUE(host.Boot(err)) << err;
+    ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
+    ASSERT_TRUE(WaitForBoard(host));
+    host.StepFrames(2);
+    testjson::View d = testjson::Hold(host.Dump());
+    EXPECT_FALSE(d["progress"]["color_blind"].get<bool>());
+    expectSymbols(d, false);
+    ASSERT_TRUE(host.Click("/Canvas/HUD/TopBar/SettingsButton", err)) << err;
+    host.StepSeconds(0.5);
+    ASSERT_TRUE(host.Click("/Canvas/Settings/Panel/ColorBlind", err)) << err;
+    host.StepFrames(2);
+    d = testjson::Hold(host.Dump());
+    EXPECT_TRUE(d["progress"]["color_blind"].get<bool>());
+    expectSymbols(d, true);
+    bool saved = false;
+    for (testjson::View k : d["saved_keys"]) saved = saved || k.get<std::string>() == "ColorBlind";
+    EXPECT_TRUE(saved);
+  }
+  o.save = std::string(TINTBOX_BINARY_DIR) + "/e2e-colour-blind.db";  // the same save again
+  Session again(o);
+  std::string err;
+  ASSERT_TRUE(again.Boot(err)) << err;
+  ASSERT_TRUE(again.RunUntil("scene_loaded", 10));
+  ASSERT_TRUE(WaitForBoard(again));
+  again.StepFrames(2);
+  testjson::View d = testjson::Hold(again.Dump());
+  EXPECT_TRUE(d["progress"]["color_blind"].get<bool>());
+  expectSymbols(d, true);
 }

@@ -100,6 +100,23 @@ TEST_F(LevelSelectionTest, TemplatesByLevelWithinTheListAndAtRandomFromTheThirdB
   EXPECT_EQ(seen.size(), 8u);
 }
 
+// Designers keep the tutorial out of the replays past the list; a start past the list's end
+// falls back to the usual third template on.
+TEST_F(LevelSelectionTest, ReplaysPastTheListStartWhereTheDesignersSay) {
+  for (int from : {6, 10, -1}) {
+    SCOPED_TRACE(from);
+    std::set<int> seen;
+    for (int i = 0; i < 60; ++i) {
+      ResetRecords();
+      engine::SaveStore::Get().SetInt("Level", 11 + i);
+      Play(10, 10, 4, [&](GameManager& g) { g.repeatFrom = from; });
+      seen.insert(Template());
+    }
+    EXPECT_EQ(*seen.begin(), from == 6 ? 6 : 2);
+    EXPECT_EQ(*seen.rbegin(), 9);
+  }
+}
+
 TEST_F(LevelSelectionTest, PatternsOnlyBeyondThePreMadeLevelsAndNeverTheSameTwice) {
   engine::SaveStore::Get().SetInt("Level", 10);
   Play(10, 10, 4);

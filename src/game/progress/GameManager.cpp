@@ -68,9 +68,10 @@ void GameManager::LoadGameData() {
   const int count = static_cast<int>(levels.size());
   int index;
   if (level > count) {
-    // Beyond the list the first two templates never come back; with fewer than three templates
-    // there is nothing else to draw from, so any template may serve.
-    index = count > 2 ? engine::Random::Range(2, count) : engine::Random::Range(0, count);
+    // Beyond the list the templates before repeatFrom never come back; when that leaves nothing
+    // to draw from, the first two stay out if they can, else any template may serve.
+    const int from = repeatFrom >= 0 && repeatFrom < count ? repeatFrom : (count > 2 ? 2 : 0);
+    index = engine::Random::Range(from, count);
   } else {
     index = sat::Sub(level, 1);
   }

@@ -27,7 +27,10 @@ class GameManager : public engine::Behaviour<GameManager> {
   std::vector<Pattern> patterns;
   std::vector<Pattern> preMadeLevels;        // only its count is used
   std::vector<engine::SceneObject*> levels;  // template i serves level i + 1
-  std::vector<int> indexList;                // working list of candidate pattern indices
+  // Past the end of the list a template is drawn from this index on (the first two never come
+  // back by default); designers keep the tutorial out of the replays with it.
+  int repeatFrom = 2;
+  std::vector<int> indexList;  // working list of candidate pattern indices
 
   // A level number from the command line (--level N) for this run: when above 0, every game manager
   // created afterwards plays it as if its debugLevel override were set to it.

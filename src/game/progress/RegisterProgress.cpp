@@ -20,6 +20,7 @@ void RegisterProgress(engine::content::Registry& r) {
       .Field("patterns", &GameManager::patterns)
       .Field("preMadeLevels", &GameManager::preMadeLevels)
       .Field("levels", &GameManager::levels)
+      .Field("repeatFrom", &GameManager::repeatFrom)
       .Op("GeneratePatternIndex", &GameManager::GeneratePatternIndex)
       .Op("ClearLevelData", &GameManager::ClearLevelData)
       .Op("OnGameStarted", &GameManager::OnGameStarted)
