@@ -12,7 +12,9 @@ namespace tintbox::testing::vision {
 using Vec3 = std::array<double, 3>;
 using Matrix = std::array<Vec3, 3>;
 
-inline double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+inline double Linear(double c) {
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 
 inline double LabF(double t) {
   constexpr double d = 6.0 / 29.0;
@@ -44,13 +46,13 @@ inline double Distance(const Vec3& a, const Vec3& b) {
 }
 
 inline const Matrix kProtan{{{0.152286, 1.052583, -0.204868},
-                      {0.114503, 0.786281, 0.099216},
-                      {-0.003882, -0.048116, 1.051998}}};
+                             {0.114503, 0.786281, 0.099216},
+                             {-0.003882, -0.048116, 1.051998}}};
 inline const Matrix kDeutan{{{0.367322, 0.860646, -0.227968},
-                      {0.280085, 0.672501, 0.047413},
-                      {-0.011820, 0.042940, 0.968881}}};
+                             {0.280085, 0.672501, 0.047413},
+                             {-0.011820, 0.042940, 0.968881}}};
 inline const Matrix kTritan{{{1.255528, -0.076749, -0.178779},
-                      {-0.078411, 0.930809, 0.147602},
-                      {0.004733, 0.691367, 0.303900}}};
+                             {-0.078411, 0.930809, 0.147602},
+                             {0.004733, 0.691367, 0.303900}}};
 
 }  // namespace tintbox::testing::vision

@@ -10,7 +10,8 @@ constexpr float kPi = 3.14159265358979f;
 
 std::vector<SymbolTriangle> Fan(glm::vec2 centre, const std::vector<glm::vec2>& rim) {
   std::vector<SymbolTriangle> out;
-  for (size_t i = 0; i < rim.size(); ++i) out.push_back({centre, rim[i], rim[(i + 1) % rim.size()]});
+  for (size_t i = 0; i < rim.size(); ++i)
+    out.push_back({centre, rim[i], rim[(i + 1) % rim.size()]});
   return out;
 }
 
@@ -49,15 +50,26 @@ std::vector<SymbolTriangle> SymbolShape(int index) {
       for (int i = 0; i < 40; ++i) {
         const float t = 2 * kPi * static_cast<float>(i) / 40.0f;
         const float x = 16 * std::pow(std::sin(t), 3.0f);
-        const float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        const float y =
+            13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
         rim.push_back({-x / 34.0f, (y + 2.5f) / 32.0f});
       }
       return Fan({0, -0.05f}, rim);
     }
     case 5: {  // Cross (a plus)
       const float w = 0.16f, l = 0.48f;
-      return Fan({0, 0}, {{w, w}, {w, l}, {-w, l}, {-w, w}, {-l, w}, {-l, -w}, {-w, -w}, {-w, -l},
-                          {w, -l}, {w, -w}, {l, -w}, {l, w}});
+      return Fan({0, 0}, {{w, w},
+                          {w, l},
+                          {-w, l},
+                          {-w, w},
+                          {-l, w},
+                          {-l, -w},
+                          {-w, -w},
+                          {-w, -l},
+                          {w, -l},
+                          {w, -w},
+                          {l, -w},
+                          {l, w}});
     }
     case 6:  // Diamond
       return Fan({0, 0}, {{0, 0.5f}, {-0.36f, 0}, {0, -0.5f}, {0.36f, 0}});
