@@ -333,10 +333,10 @@ MeshData BuildMesh(MeshKind kind) {
 
 namespace {
 const char* const kMeshNames[] = {
-    "RoundedBox", "Bottle",      "Box",         "BoxLid",       "Plane",          "Cylinder",
-    "Quad",       "Sphere",      "Slab",        "SymbolCircle", "SymbolTriangle", "SymbolSquare",
-    "SymbolStar", "SymbolHeart", "SymbolCross", "SymbolDiamond", "SymbolArrow", "SymbolDrop",
-    "SymbolFlower"};
+    "RoundedBox",     "Bottle",       "Box",        "BoxLid",      "Plane",
+    "Cylinder",       "Quad",         "Sphere",     "Slab",        "SymbolCircle",
+    "SymbolTriangle", "SymbolSquare", "SymbolStar", "SymbolHeart", "SymbolCross",
+    "SymbolDiamond",  "SymbolArrow",  "SymbolDrop", "SymbolFlower"};
 static_assert(sizeof(kMeshNames) / sizeof(kMeshNames[0]) == static_cast<size_t>(MeshKind::Count));
 }  // namespace
 

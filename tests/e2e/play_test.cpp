@@ -166,7 +166,7 @@ TEST(EndToEnd, ColourBlindModeIsASettingThatShowsEachPiecesSymbolAndOutlivesARes
     for (size_t i = 0; i < items.size(); ++i) {
       const Item* it = items[i]->GetComponent<Item>();
       const MaterialConfig* c = LevelData::Materials.at(it->MaterialIndex);
-      const std::string want = on ? SymbolName(c->Symbol) : "None";
+      const std::string want = on ? engine::MeshSymbolName(c->Symbol) : "none";
       EXPECT_EQ(d["symbols"][i].get<std::string>(), want) << "piece " << i;
       seen.insert(want);
     }

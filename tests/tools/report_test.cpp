@@ -25,6 +25,15 @@ TEST(LevelReport, TheShippedCurveMeetsItsGoals) {
   std::vector<tintbox::report::Row> rows;
   std::string err;
   tintbox::report::Options options;
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer build measures a sample; the plain build checks the whole curve.
+  options.stride = 15;
+  options.seeds = 20;
+  ASSERT_TRUE(tintbox::report::ReportContent(kContent, options, rows, err)) << err;
+  ASSERT_EQ(rows.size(), 10u);
+  for (const auto& r : rows) EXPECT_TRUE(r.proven) << r.file;
+  GTEST_SKIP() << "goals checked by the plain build";
+#endif
   ASSERT_TRUE(tintbox::report::ReportContent(kContent, options, rows, err)) << err;
   ASSERT_EQ(rows.size(), 150u);
   for (const std::string& f : tintbox::report::CheckGoals(rows)) ADD_FAILURE() << f;

@@ -1,6 +1,7 @@
 // Level report: reading the game's level list, measuring boards, the goals, the table.
 #include "tools/report/Report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -158,7 +159,8 @@ bool ReportContent(const std::string& contentDir, const Options& options, std::v
   auto& content = engine::content::Content::Get();
   content.SetRoot(contentDir);
   rows.clear();
-  for (std::size_t i = 0; i < game.files.size(); ++i) {
+  const std::size_t stride = static_cast<std::size_t>(std::max(1, options.stride));
+  for (std::size_t i = 0; i < game.files.size(); i += stride) {
     engine::Scene scene("report");
     engine::SceneObject* root = content.LoadTemplateInto(game.files[i], scene, error);
     if (!root) return false;

@@ -47,6 +47,7 @@ struct Row {
 struct Options {
   int seeds = 200;
   double solveTimeLimit = 5.0;
+  int stride = 1;  // measure every stride-th level of the list (a sample), from level 1
 };
 
 bool IsHardLevel(int level);
