@@ -331,6 +331,8 @@ bool DesktopHost::Frame() {
     // Stepped, not drawn: nothing below but the end of the engine's frame.
   } else if (opts_.empty) {
     Renderer3D::Clear({0.1f, 0.1f, 0.12f, 1.0f}, w, h);
+    // The baseline waits where the game's frame does, so the two compare stage for stage.
+    if (opts_.finishStages) glFinish();
   } else {
     if (live) {
       renderList_.Read(engine::Engine::Get().ActiveScene(), w, h, frame_.scene);
@@ -357,6 +359,8 @@ bool DesktopHost::Frame() {
     painter_.EndFrame();
     PlaceGameColumn();
     if (opts_.finishStages) glFinish();
+  } else if (draw && opts_.finishStages) {
+    glFinish();
   }
   auto t3 = Clock::now();
 
