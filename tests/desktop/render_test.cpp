@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <unistd.h>
+
 #include "DemoScene.h"
 #include "desktop/DesktopHost.h"
 #include "engine/core/Engine.h"
@@ -286,15 +288,19 @@ class GameRender : public ::testing::Test {
   void TearDown() override {
     game_.reset();
     host_.Close();
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) std::remove((save_ + side).c_str());
   }
 
   void Boot(int level) {
     tintbox::session::Options o;
     o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
-    // One file per test: ctest runs the tests of this file side by side.
-    o.save = ::testing::TempDir() + "render_game-" +
+    // One file per test and process: ctest runs the tests of this file side by side, and other
+    // checkouts on the machine run them too. (A store that fails to open draws a notice over the
+    // frame, which would tell two frames apart.)
+    o.save = ::testing::TempDir() + "render_game-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
-    std::remove(o.save.c_str());
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) std::remove((o.save + side).c_str());
+    save_ = o.save;
     o.seed = 7;
     o.level = level;
     game_ = std::make_unique<tintbox::session::Session>(o);
@@ -374,6 +380,7 @@ class GameRender : public ::testing::Test {
 
   DesktopHost host_;
   std::unique_ptr<tintbox::session::Session> game_;
+  std::string save_;
   bool draw_ = false;
 };
 
