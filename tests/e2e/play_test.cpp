@@ -173,16 +173,22 @@ TEST(EndToEnd, ColourBlindModeIsASettingThatShowsEachPiecesSymbolAndOutlivesARes
     // One symbol per colour on the board, none missing.
     EXPECT_EQ(seen.size(), on ? LevelData::Materials.size() : 1u);
   };
+  // Boots a session on the save and brings up the board.
+  auto boot = [](Session& host) {
+    std::string err;
+    if (!host.Boot(err)) return ::testing::AssertionFailure() << err;
+    if (!host.RunUntil("scene_loaded", 10) || !WaitForBoard(host))
+      return ::testing::AssertionFailure() << "no board came up";
+    host.StepFrames(2);
+    return ::testing::AssertionSuccess();
+  };
   {
     Session host(o);
-    std::string err;
-    ASSERT_TRUE(host.Boot(err)) << err;
-    ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
-    ASSERT_TRUE(WaitForBoard(host));
-    host.StepFrames(2);
+    ASSERT_TRUE(boot(host));
     testjson::View d = testjson::Hold(host.Dump());
     EXPECT_FALSE(d["progress"]["color_blind"].get<bool>());
     expectSymbols(d, false);
+    std::string err;
     ASSERT_TRUE(host.Click("/Canvas/HUD/TopBar/SettingsButton", err)) << err;
     host.StepSeconds(0.5);
     ASSERT_TRUE(host.Click("/Canvas/Settings/Panel/ColorBlind", err)) << err;
@@ -194,13 +200,8 @@ TEST(EndToEnd, ColourBlindModeIsASettingThatShowsEachPiecesSymbolAndOutlivesARes
     for (testjson::View k : d["saved_keys"]) saved = saved || k.get<std::string>() == "ColorBlind";
     EXPECT_TRUE(saved);
   }
-  o.save = std::string(TINTBOX_BINARY_DIR) + "/e2e-colour-blind.db";  // the same save again
-  Session again(o);
-  std::string err;
-  ASSERT_TRUE(again.Boot(err)) << err;
-  ASSERT_TRUE(again.RunUntil("scene_loaded", 10));
-  ASSERT_TRUE(WaitForBoard(again));
-  again.StepFrames(2);
+  Session again(o);  // the same save, a new launch
+  ASSERT_TRUE(boot(again));
   testjson::View d = testjson::Hold(again.Dump());
   EXPECT_TRUE(d["progress"]["color_blind"].get<bool>());
   expectSymbols(d, true);
