@@ -16,7 +16,7 @@
 #   FRAMES      frames per measured run (default 300)
 #   ROUNDS      runs of each kind, taken in turns (default 3)
 #   TINTBOX_BENCH_CONTENT=DIR, TINTBOX_BENCH_LEVEL=N  the content and level (default: the shipped
-#       content and its biggest board, level 30)
+#       content and the level with the most pieces)
 # Goals: GPU-bound game frame 6x the empty window's or less; windowed peak RSS the empty window's
 # + 20 MiB or less; headless peak RSS 20 MiB or less.
 set -euo pipefail
@@ -25,7 +25,20 @@ build=${1:-build/release}
 frames=${2:-300}
 rounds=${3:-3}
 content=${TINTBOX_BENCH_CONTENT:-content}
-level=${TINTBOX_BENCH_LEVEL:-30}
+biggest_level() {
+  python3 - "$1" <<'EOF'
+import glob, json, os, re, sys
+best = (0, 1)
+for f in glob.glob(os.path.join(sys.argv[1], "templates/levels/level*.json")):
+    m = re.search(r"level(\d+)\.json$", f)
+    root = json.load(open(f)).get("root", {})
+    for c in root.get("components", []):
+        if m and c.get("type") == "LevelBuilder":
+            best = max(best, (len(c.get("fields", {}).get("items", [])), int(m.group(1))))
+print(best[1])
+EOF
+}
+level=${TINTBOX_BENCH_LEVEL:-$(biggest_level "$content")}
 bin=$build/src/desktop/tintbox
 if [ ! -x "$bin" ]; then
   cmake --preset release >/dev/null
