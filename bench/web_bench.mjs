@@ -4,7 +4,8 @@
 //   - navigation to the first interactive game frame (the board is there to touch), against the
 //     same page with an empty scene (its first frame);
 //   - frame rate, game steps and main-thread script time per second at 390 x 844 @3 on a level.
-// Usage: node bench/web_bench.mjs [--level N] [--runs N] [--seconds S]   (scripts/web-build first)
+// Usage: node bench/web_bench.mjs [--level N] [--runs N] [--seconds S] [--scale DPR]
+// (scripts/web-build first)
 import {launch, openGame, startSite, waitFor} from "../tests/web/harness.mjs";
 
 const arg = (name, def) => {
@@ -14,6 +15,7 @@ const arg = (name, def) => {
 const level = arg("--level", 28);
 const runs = arg("--runs", 5);
 const seconds = arg("--seconds", 5);
+const scale = arg("--scale", 3);
 const median = (v) => {
   const s = [...v].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
@@ -65,7 +67,7 @@ try {
   // Steady play on a big level at a phone's full pixel density.
   {
     const {ctx, page} = await openGame(browser, site.url,
-                                       {width: 390, height: 844, scale: 3, query: `level=${level}`});
+                                       {width: 390, height: 844, scale, query: `level=${level}`});
     const d = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
     await page.waitForTimeout(1000);
     const cdp = await ctx.newCDPSession(page);
@@ -83,7 +85,7 @@ try {
     const m1 = await metric();
     const s1 = await page.evaluate(() => window.tintboxSteps());
     out.play = {
-      level, pieces: d.pieces.length, width: 390 * 3, height: 844 * 3,
+      level, pieces: d.pieces.length, width: 390 * scale, height: 844 * scale,
       fps: +(frames / seconds).toFixed(1),
       game_steps_per_s: +((s1 - s0) / seconds).toFixed(1),
       script_ms_per_s: Math.round((m1.ScriptDuration - m0.ScriptDuration) * 1000 / seconds),
