@@ -6,7 +6,7 @@
 //   const browser = await launch();
 //   const {page} = await openGame(browser, site.url, {width: 390, height: 844, scale: 3});
 //   await tapAt(page, await aimPalette(page, 0));
-import {spawn} from "node:child_process";
+import {execFileSync, spawn} from "node:child_process";
 import {existsSync, mkdtempSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
 import path from "node:path";
@@ -135,16 +135,28 @@ export async function holdAt(page, point, until) {
   }
 }
 
-// Level 1 by touch only: the colour of the patch in the middle is picked, the other patch tapped,
-// then a finger holds the board until the level is complete.
+// The fewest moves of a level as [piece, colour] pairs, from the native solver.
+export function solve(levelFile) {
+  const bin = process.env.TINTBOX_SOLVER || path.join(root, "build/dev/src/tools/solver/tintbox-solve");
+  const out = execFileSync(bin, ["--content", path.join(root, "content"), levelFile],
+                           {encoding: "utf8", stdio: ["ignore", "pipe", "pipe"]});
+  return JSON.parse(out.trim().split("\n").pop()).sequence;
+}
+
+// Level 1 by touch only: each of the solver's moves is a tap on its palette colour, then on its
+// piece; then a finger holds the board until the level is complete.
 export async function winLevelOne(page) {
   let d = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
-  const first = d.pieces[0];
-  const other = d.pieces.findIndex((c) => c !== first);
-  if (other < 0) throw new Error("level 1 is already one colour");
-  await tapAt(page, await aimPalette(page, first));
-  await waitSteps(page, 3);
-  await tapAt(page, await aimPiece(page, other));
+  for (const [piece, colour] of solve("templates/levels/level01.json")) {
+    const moves = d.moves;
+    await tapAt(page, await aimPalette(page, colour));
+    await waitSteps(page, 3);
+    await tapAt(page, await aimPiece(page, piece));
+    d = await waitFor(page, (x) => x.moves === moves + 1, `move ${moves + 1}`);
+    // The flood runs as a wave; the next move waits for it to settle.
+    await waitSteps(page, 45);
+    d = await waitFor(page, (x) => !x.level_state.ignore_input, "input taken again");
+  }
   d = await waitFor(page, (d) => d.level_state.can_organize, "can_organize");
   const point = await aimPiece(page, 0);
   d = await holdAt(page, point,
