@@ -661,9 +661,13 @@ bool Content::LoadScene(const std::string& file, Scene& scene, std::string& erro
     error = DisplayName(file) + ": " + error;
     return false;
   }
-  Json doc;
-  if (!ReadJsonFile(norm, doc, error)) return false;
-  return LoadSceneDoc(doc, norm, scene, error);
+  bool ok = false;
+  {
+    Json doc;
+    ok = ReadJsonFile(norm, doc, error) && LoadSceneDoc(doc, norm, scene, error);
+  }
+  JsonArena::ReleaseSpareBlocks();
+  return ok;
 }
 
 bool Content::LoadSceneText(std::string_view text, const std::string& name, Scene& scene,

@@ -83,6 +83,15 @@ JsonArena::~JsonArena() {
   }
 }
 
+void JsonArena::ReleaseSpareBlocks() {
+  SpareBlocks& spares = Spares();
+  std::lock_guard<std::mutex> lock(spares.mutex);
+  for (const auto& [data, size] : spares.blocks) delete[] data;
+  spares.blocks.clear();
+  spares.blocks.shrink_to_fit();
+  spares.bytes = 0;
+}
+
 void* JsonArena::Allocate(size_t bytes, size_t align) {
   size_t at = (used_ + align - 1) & ~(align - 1);
   if (blocks_.empty() || at + bytes > size_) {

@@ -18,6 +18,10 @@ namespace engine::content {
 // loading one file after another reuses memory the process already touched.
 class JsonArena {
  public:
+  // Frees the blocks kept for later documents. A finished load calls it: what follows parses
+  // little, and the blocks would stay resident for the rest of the run.
+  static void ReleaseSpareBlocks();
+
   JsonArena() = default;
   JsonArena(const JsonArena&) = delete;
   JsonArena& operator=(const JsonArena&) = delete;
