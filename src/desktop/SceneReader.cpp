@@ -196,7 +196,10 @@ void ReadSceneUI(engine::Scene& scene, int height, SceneUI& out) {
   };
   engine::ui::UpdateLayout(scene);
   auto flip = [height](glm::vec2 p) { return glm::vec2(p.x, static_cast<float>(height) - p.y); };
-  for (const engine::ui::DrawItem& d : engine::ui::BuildDrawList(scene)) {
+  // Kept between frames so the list's storage is reused; the items are read within this call only.
+  static thread_local std::vector<engine::ui::DrawItem> drawList;
+  engine::ui::BuildDrawList(scene, drawList);
+  for (const engine::ui::DrawItem& d : drawList) {
     if (!d.image && !d.text) continue;
     UIItem& item = next();
     if (d.image) {

@@ -79,6 +79,8 @@ struct DrawItem {
 };
 std::vector<DrawItem> BuildDrawList();
 std::vector<DrawItem> BuildDrawList(Scene& scene);
+// The same into `out` (cleared first), so a renderer drawing every frame keeps one list's storage.
+void BuildDrawList(Scene& scene, std::vector<DrawItem>& out);
 
 // The top-most raycast target under a screen point (laying out first), or nullptr.
 SceneObject* Raycast(glm::vec2 screen);

@@ -170,23 +170,29 @@ namespace ui {
 
 SceneObject* RaycastLaidOut(glm::vec2 screen);
 // The draw list, and with hitOnly also the elements that are pressed but not drawn.
-std::vector<DrawItem> BuildList(Scene& scene, bool hitOnly);
+void BuildList(Scene& scene, bool hitOnly, std::vector<DrawItem>& out);
 
 std::vector<DrawItem> BuildDrawList() {
   if (!Engine::Exists()) return {};
   return BuildDrawList(Engine::Get().ActiveScene());
 }
 
-std::vector<DrawItem> BuildDrawList(Scene& scene) { return BuildList(scene, false); }
+std::vector<DrawItem> BuildDrawList(Scene& scene) {
+  std::vector<DrawItem> out;
+  BuildList(scene, false, out);
+  return out;
+}
 
-std::vector<DrawItem> BuildList(Scene& scene, bool hitOnly) {
+void BuildDrawList(Scene& scene, std::vector<DrawItem>& out) { BuildList(scene, false, out); }
+
+void BuildList(Scene& scene, bool hitOnly, std::vector<DrawItem>& out) {
+  out.clear();
   std::vector<std::pair<Canvas*, SceneObject*>> canvases;
   for (Canvas* c : TopCanvases(scene))
     if (c->IsActiveAndEnabled()) canvases.push_back({c, &c->Object()});
   std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
     return a.first->sortingOrder < b.first->sortingOrder;
   });
-  std::vector<DrawItem> out;
   for (auto& [canvas, obj] : canvases) {
     if (!obj->ActiveInHierarchy()) continue;
     GroupState g;
@@ -200,7 +206,6 @@ std::vector<DrawItem> BuildList(Scene& scene, bool hitOnly) {
     Rect none;
     Walk(*obj, none, g, hitOnly, out);
   }
-  return out;
 }
 
 SceneObject* Raycast(glm::vec2 screen) {
@@ -210,7 +215,8 @@ SceneObject* Raycast(glm::vec2 screen) {
 
 SceneObject* RaycastLaidOut(glm::vec2 screen) {
   if (!Engine::Exists()) return nullptr;
-  std::vector<DrawItem> list = BuildList(Engine::Get().ActiveScene(), true);
+  std::vector<DrawItem> list;
+  BuildList(Engine::Get().ActiveScene(), true, list);
   for (auto it = list.rbegin(); it != list.rend(); ++it)
     if (it->hittable && InQuad(it->corners, screen)) return const_cast<SceneObject*>(it->object);
   return nullptr;
