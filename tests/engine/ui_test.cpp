@@ -248,6 +248,31 @@ TEST_F(UITest, CanvasGroupFadesAndGatesItsBranch) {
   EXPECT_EQ(ui::Raycast(centre), nullptr);
 }
 
+// The layout and the draw list keep each element's components between frames: what is added
+// after a frame must show in the next one.
+TEST_F(UITest, ComponentsAddedOrClearedAfterAFrameShowInTheNext) {
+  SceneObject* canvas = MakeCanvas();
+  RectTransform* rt = MakeRect("Panel", canvas, glm::vec2(0.0f), glm::vec2(0.0f), glm::vec2(0.5f),
+                               glm::vec2(100.0f, 100.0f), glm::vec2(50.0f, 50.0f));
+  SceneObject& panel = rt->Object();
+  ui::UpdateLayout();
+  EXPECT_TRUE(ui::BuildDrawList().empty());
+
+  auto* image = panel.AddComponent<Image>();
+  panel.AddComponent<CanvasGroup>()->alpha = 0.5f;
+  ui::UpdateLayout();
+  std::vector<ui::DrawItem> items;
+  ui::BuildDrawList(scene(), items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].image, image);
+  EXPECT_EQ(items[0].color.a, 0.5f * image->color.a);
+
+  auto* text = panel.AddComponent<Text>();
+  ui::BuildDrawList(scene(), items);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].text, text);
+}
+
 TEST_F(UITest, TopMostElementTakesThePress) {
   SceneObject* canvas = MakeCanvas();
   int clicks = 0;

@@ -269,10 +269,16 @@ void SceneObject::SetActive(bool active) {
   if (was != now && Engine::Exists()) Engine::Get().OnActivationChanged(this, now);
 }
 
+unsigned SceneObject::NextCacheSlot() {
+  static std::atomic<unsigned> next{0};
+  return next++;
+}
+
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  cacheFilled_ = 0;
   if (Engine::Exists()) Engine::Get().OnComponentAdded(raw);
   return raw;
 }

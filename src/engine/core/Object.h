@@ -19,6 +19,7 @@
 // clang-format on
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -272,6 +273,19 @@ class SceneObject {
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
+  // GetComponent's answer, kept until this object's component list changes: the UI asks the same
+  // few questions of every element every frame. Main thread only.
+  template <class T>
+  T* CachedComponent() const {
+    static const unsigned slot = NextCacheSlot();
+    if (slot >= kCacheSlots) return GetComponent<T>();
+    unsigned bit = 1u << slot;
+    if (!(cacheFilled_ & bit)) {
+      cache_[slot] = GetComponent<T>();
+      cacheFilled_ |= bit;
+    }
+    return static_cast<T*>(cache_[slot]);
+  }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
@@ -326,6 +340,8 @@ class SceneObject {
 
   // Any object still in memory, also one queued for destroy (FindById hides those).
   static SceneObject* Lookup(ObjectId id);
+  static constexpr unsigned kCacheSlots = 8;
+  static unsigned NextCacheSlot();
 
   ObjectId id_;
   ObjectId origin_ = 0;  // see TemplateOrigin
@@ -336,6 +352,9 @@ class SceneObject {
   bool erasing_ = false;        // marked by Scene::Erase while it removes a batch
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  // See CachedComponent; every change to components_ clears cacheFilled_.
+  mutable std::array<void*, kCacheSlots> cache_{};
+  mutable unsigned cacheFilled_ = 0;
 };
 
 template <class T, class... A>

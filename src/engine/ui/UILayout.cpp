@@ -41,7 +41,7 @@ void ApplyHorizontalGroup(SceneObject& parent, const HorizontalLayoutGroup& g, c
   for (Transform* ch : parent.transform().Children()) {
     SceneObject& o = ch->Object();
     if (!o.ActiveSelf() || o.IsDestroyed()) continue;
-    auto* rt = o.GetComponent<RectTransform>();
+    auto* rt = o.CachedComponent<RectTransform>();
     if (!rt) continue;
     glm::vec2 size = SizeIn(*rt, pr);
     if (g.childControlHeight) size.y = innerH;
@@ -78,7 +78,7 @@ void ApplyHorizontalGroup(SceneObject& parent, const HorizontalLayoutGroup& g, c
 void LayoutNode(SceneObject& o, const Rect& parentRect) {
   Transform& t = o.transform();
   Rect own;
-  if (auto* rt = o.GetComponent<RectTransform>()) {
+  if (auto* rt = o.CachedComponent<RectTransform>()) {
     glm::vec2 mn = parentRect.Min() + rt->anchorMin * parentRect.Size();
     glm::vec2 mx = parentRect.Min() + rt->anchorMax * parentRect.Size();
     glm::vec2 size = (mx - mn) + rt->sizeDelta;
@@ -109,7 +109,7 @@ void LayoutNode(SceneObject& o, const Rect& parentRect) {
 }
 
 void LayoutChildren(SceneObject& parent, const Rect& parentRect) {
-  if (auto* g = parent.GetComponent<HorizontalLayoutGroup>())
+  if (auto* g = parent.CachedComponent<HorizontalLayoutGroup>())
     if (g->enabled()) ApplyHorizontalGroup(parent, *g, parentRect);
   for (Transform* ch : parent.transform().Children()) LayoutNode(ch->Object(), parentRect);
 }
@@ -131,7 +131,7 @@ void LayoutCanvas(SceneObject& o, const Canvas& canvas) {
     t.localScale = glm::vec3(s / safe(ps.x), s / safe(ps.y), 1.0f / safe(ps.z));
   }
   Rect own{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
-  if (auto* rt = o.GetComponent<RectTransform>()) {
+  if (auto* rt = o.CachedComponent<RectTransform>()) {
     rt->anchorMin = rt->anchorMax = rt->pivot = glm::vec2(0.5f);
     rt->anchoredPosition = glm::vec2(0.0f);
     rt->sizeDelta = size;
@@ -226,7 +226,7 @@ std::vector<Canvas*> TopCanvases(Scene& scene) {
     if (c->Object().GetScene() != &scene || c->Object().IsDestroyed()) continue;
     bool nested = false;
     for (Transform* p = c->GetTransform().Parent(); p && !nested; p = p->Parent())
-      nested = p->Object().GetComponent<Canvas>() != nullptr;
+      nested = p->Object().CachedComponent<Canvas>() != nullptr;
     if (!nested) out.push_back(c);
   }
   return out;

@@ -37,13 +37,13 @@ Color Multiply(Color a, const Color& b) {
 
 void Emit(SceneObject& o, const Rect& rect, const GroupState& g, bool hitOnly,
           std::vector<ui::DrawItem>& out) {
-  auto image = o.GetComponent<Image>();
-  auto text = o.GetComponent<Text>();
+  auto image = o.CachedComponent<Image>();
+  auto text = o.CachedComponent<Text>();
   bool drawn = (image && image->IsActiveAndEnabled()) || (text && text->IsActiveAndEnabled());
   // A button without a graphic of its own is still pressed through its rectangle.
   Button* bare = nullptr;
   if (!drawn && hitOnly)
-    if (auto* b = o.GetComponent<Button>())
+    if (auto* b = o.CachedComponent<Button>())
       if (b->IsActiveAndEnabled()) bare = b;
   if (!drawn && !bare) return;
   glm::mat4 m = o.transform().WorldMatrix();
@@ -62,7 +62,7 @@ void Emit(SceneObject& o, const Rect& rect, const GroupState& g, bool hitOnly,
     ui::DrawItem d = base;
     d.image = image;
     d.color = image->color;
-    if (auto* b = o.GetComponent<Button>())
+    if (auto* b = o.CachedComponent<Button>())
       if (b->IsActiveAndEnabled()) d.color = Multiply(d.color, b->Tint());
     d.color.a *= g.alpha;
     d.hittable = image->raycastTarget && g.blocks;
@@ -81,13 +81,13 @@ void Emit(SceneObject& o, const Rect& rect, const GroupState& g, bool hitOnly,
 void Walk(SceneObject& o, const Rect& parentRect, GroupState g, bool hitOnly,
           std::vector<ui::DrawItem>& out) {
   if (!o.ActiveSelf() || o.IsDestroyed()) return;
-  if (auto* cg = o.GetComponent<CanvasGroup>())
+  if (auto* cg = o.CachedComponent<CanvasGroup>())
     if (cg->enabled()) {
       g.alpha *= cg->alpha;
       g.blocks = g.blocks && cg->blocksRaycasts;
     }
   Rect own;
-  if (auto* rt = o.GetComponent<RectTransform>()) {
+  if (auto* rt = o.CachedComponent<RectTransform>()) {
     own = rt->rect();
   } else {
     own = parentRect;
@@ -198,7 +198,7 @@ void BuildList(Scene& scene, bool hitOnly, std::vector<DrawItem>& out) {
     GroupState g;
     // Groups above the canvas still count.
     for (Transform* t = obj->transform().Parent(); t; t = t->Parent())
-      if (auto* cg = t->Owner()->GetComponent<CanvasGroup>())
+      if (auto* cg = t->Owner()->CachedComponent<CanvasGroup>())
         if (cg->enabled()) {
           g.alpha *= cg->alpha;
           g.blocks = g.blocks && cg->blocksRaycasts;
