@@ -12,15 +12,15 @@
 namespace {
 
 using tintbox::board::BoardModel;
-using tintbox::board::PieceSpec;
+using tintbox::board::PieceEntry;
 
 constexpr int kWidth = 7, kHeight = 10, kColours = 6;
 
 // Slots column by column, then bottom/top border pairs, then left/right pairs; unit spacing.
 BoardModel Board(const std::function<int(int x, int z)>& colourAt, int borderColour) {
-  std::vector<PieceSpec> pieces;
+  std::vector<PieceEntry> pieces;
   auto add = [&](float x, float z, int colour, bool clickable) {
-    PieceSpec p;
+    PieceEntry p;
     p.objectPosition = p.translationPosition = {x, 1, z};
     p.colour = colour;
     p.clickable = clickable;

@@ -7,7 +7,7 @@
 namespace tintbox::board {
 
 struct BoardModel::Layout {
-  std::vector<PieceSpec> pieces;
+  std::vector<PieceEntry> pieces;
   std::vector<std::vector<int>> passesTo;
   std::vector<std::vector<int>> contacts;
   float swapDistance = 0;
@@ -28,7 +28,7 @@ float Distance(const Point3& a, const Point3& b) {
 
 BoardModel::BoardModel() : BoardModel({}, 0.0f, 0) {}
 
-BoardModel::BoardModel(const std::vector<PieceSpec>& pieces, float swapDistance, int paletteSize) {
+BoardModel::BoardModel(const std::vector<PieceEntry>& pieces, float swapDistance, int paletteSize) {
   auto layout = std::make_shared<Layout>();
   layout->pieces = pieces;
   layout->swapDistance = swapDistance;
@@ -56,7 +56,8 @@ BoardModel::BoardModel(const std::vector<PieceSpec>& pieces, float swapDistance,
   }
   layout->paletteSize = paletteSize > 0 ? paletteSize : highest + 1;
   colours_.reserve(pieces.size());
-  for (const PieceSpec& piece : pieces) colours_.push_back(static_cast<std::uint8_t>(piece.colour));
+  for (const PieceEntry& piece : pieces)
+    colours_.push_back(static_cast<std::uint8_t>(piece.colour));
   layout_ = std::move(layout);
 }
 
@@ -64,7 +65,7 @@ int BoardModel::PaletteSize() const { return layout_->paletteSize; }
 float BoardModel::SwapDistance() const { return layout_->swapDistance; }
 bool BoardModel::Clickable(int piece) const { return layout_->pieces[piece].clickable; }
 bool BoardModel::SwapOthers(int piece) const { return layout_->pieces[piece].swapOthers; }
-const PieceSpec& BoardModel::PieceAt(int piece) const { return layout_->pieces[piece]; }
+const PieceEntry& BoardModel::PieceAt(int piece) const { return layout_->pieces[piece]; }
 const std::vector<int>& BoardModel::PassesTo(int piece) const { return layout_->passesTo[piece]; }
 const std::vector<int>& BoardModel::Contacts(int piece) const { return layout_->contacts[piece]; }
 bool BoardModel::Symmetric() const { return layout_->symmetric; }

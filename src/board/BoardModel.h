@@ -13,7 +13,7 @@ struct Point3 {
 };
 
 // One piece, as the builder lists it in `items`.
-struct PieceSpec {
+struct PieceEntry {
   // World position of the piece's own scene object: what a neighbour's repaint measures to.
   Point3 objectPosition;
   // World position of the piece's `translation` at the moment it passes a repaint on (the top of
@@ -30,7 +30,7 @@ class BoardModel {
  public:
   // Colour indices must lie in 0..254. paletteSize is the number of colours the palette bar offers
   // (the level's colours); 0 means one more than the highest colour on the board.
-  BoardModel(const std::vector<PieceSpec>& pieces, float swapDistance, int paletteSize = 0);
+  BoardModel(const std::vector<PieceEntry>& pieces, float swapDistance, int paletteSize = 0);
   BoardModel();
 
   int PieceCount() const { return static_cast<int>(colours_.size()); }
@@ -41,7 +41,7 @@ class BoardModel {
   const std::vector<std::uint8_t>& Colours() const { return colours_; }
   bool Clickable(int piece) const;
   bool SwapOthers(int piece) const;
-  const PieceSpec& PieceAt(int piece) const;
+  const PieceEntry& PieceAt(int piece) const;
   // Pieces that a repaint of `piece` passes on to when they show its old colour, in items order.
   // Empty when the piece does not pass repaints on. Not symmetric in general.
   const std::vector<int>& PassesTo(int piece) const;

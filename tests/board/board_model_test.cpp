@@ -5,14 +5,14 @@
 #include "tools/solver_boards.h"
 
 using tintbox::board::BoardModel;
-using tintbox::board::PieceSpec;
+using tintbox::board::PieceEntry;
 using tintbox::testing::Grid;
-using tintbox::testing::GridSpecs;
+using tintbox::testing::GridPieces;
 
 namespace {
 
-std::vector<PieceSpec> Line(int count, float spacing) {
-  std::vector<PieceSpec> pieces(count);
+std::vector<PieceEntry> Line(int count, float spacing) {
+  std::vector<PieceEntry> pieces(count);
   for (int i = 0; i < count; ++i) {
     pieces[i].objectPosition = {i * spacing, 1, 0};
     pieces[i].translationPosition = pieces[i].objectPosition;
@@ -53,7 +53,7 @@ TEST(BoardModel, WaveStopsAtOtherColoursAndLeavesSeparatedPiecesAlone) {
 TEST(BoardModel, RelationIsDirectedWhenTheReferencePointIsOffTheObject) {
   // a's reference point sits 0.5 towards b: b's object is within 1 of it, but a's object is 1.5
   // from b's reference point.
-  std::vector<PieceSpec> pieces = Line(2, 1.5f);
+  std::vector<PieceEntry> pieces = Line(2, 1.5f);
   pieces[0].translationPosition = {0.5f, 1, 0};
   const BoardModel board(pieces, 1.0f, 2);
   EXPECT_FALSE(board.Symmetric());
@@ -66,7 +66,7 @@ TEST(BoardModel, RelationIsDirectedWhenTheReferencePointIsOffTheObject) {
 }
 
 TEST(BoardModel, PieceThatDoesNotSwapOthersTakesTheColourButStopsTheWave) {
-  std::vector<PieceSpec> pieces = Line(3, 1.0f);
+  std::vector<PieceEntry> pieces = Line(3, 1.0f);
   pieces[1].swapOthers = false;
   const BoardModel board(pieces, 1.0f, 2);
   EXPECT_EQ(ColoursOf(board.Apply(0, 1)), (std::vector<int>{1, 1, 0}));
@@ -74,7 +74,7 @@ TEST(BoardModel, PieceThatDoesNotSwapOthersTakesTheColourButStopsTheWave) {
 }
 
 TEST(BoardModel, TapsThatAreNotMovesChangeNothing) {
-  std::vector<PieceSpec> pieces = Line(2, 1.0f);
+  std::vector<PieceEntry> pieces = Line(2, 1.0f);
   pieces[1].clickable = false;
   pieces[1].colour = 1;
   BoardModel board(pieces, 1.0f);
@@ -88,7 +88,7 @@ TEST(BoardModel, TapsThatAreNotMovesChangeNothing) {
 
 TEST(BoardModel, BorderPiecesAreRepaintedOnlyByWavesAndCountForTheSolvedBoard) {
   // One slot framed by four border pieces; one border piece already shows the slot's new colour.
-  std::vector<PieceSpec> pieces = GridSpecs({"0"}, 0);
+  std::vector<PieceEntry> pieces = GridPieces({"0"}, 0);
   pieces[2].colour = 1;
   const BoardModel board(pieces, 1.0f);
   EXPECT_FALSE(board.IsSolved());

@@ -14,13 +14,13 @@ namespace tintbox::testing {
 // Rows are drawn top row first; a digit is a slot's colour. Pieces are listed as the builder lists
 // them: column by column with x increasing, each column from the bottom up. With a border colour,
 // non-clickable border pieces follow: bottom/top pairs along x, then left/right pairs along z.
-inline std::vector<board::PieceSpec> GridSpecs(const std::vector<std::string>& rows,
-                                               int borderColour = -1) {
-  std::vector<board::PieceSpec> pieces;
+inline std::vector<board::PieceEntry> GridPieces(const std::vector<std::string>& rows,
+                                                 int borderColour = -1) {
+  std::vector<board::PieceEntry> pieces;
   const int height = static_cast<int>(rows.size());
   const int width = static_cast<int>(rows.front().size());
   auto add = [&](float x, float z, int colour, bool clickable) {
-    board::PieceSpec p;
+    board::PieceEntry p;
     p.objectPosition = {x, 1, z};
     p.translationPosition = p.objectPosition;
     p.colour = colour;
@@ -44,7 +44,7 @@ inline std::vector<board::PieceSpec> GridSpecs(const std::vector<std::string>& r
 
 inline board::BoardModel Grid(const std::vector<std::string>& rows, int borderColour = -1,
                               float swapDistance = 1.0f) {
-  return board::BoardModel(GridSpecs(rows, borderColour), swapDistance);
+  return board::BoardModel(GridPieces(rows, borderColour), swapDistance);
 }
 
 // Fewest taps by exhaustive search; -1 when the board cannot be brought to one colour.

@@ -8,13 +8,13 @@
 #include "tools/solver/Solver.h"
 
 using tintbox::board::BoardModel;
-using tintbox::board::PieceSpec;
+using tintbox::board::PieceEntry;
 using tintbox::solver::Solution;
 using tintbox::solver::Solve;
 using tintbox::solver::SolveOptions;
 using tintbox::testing::BruteForceOptimum;
 using tintbox::testing::Grid;
-using tintbox::testing::GridSpecs;
+using tintbox::testing::GridPieces;
 
 namespace {
 
@@ -72,8 +72,8 @@ TEST(Solver, MatchesExhaustiveSearchOnRandomSmallBoards) {
     for (auto& row : rows)
       for (char& ch : row) ch = static_cast<char>('0' + rng() % colours);
     const bool framed = round % 3 == 0 && width * height <= 6;
-    std::vector<PieceSpec> pieces =
-        GridSpecs(rows, framed ? static_cast<int>(rng() % colours) : -1);
+    std::vector<PieceEntry> pieces =
+        GridPieces(rows, framed ? static_cast<int>(rng() % colours) : -1);
     // Some boards get one-way relations, pieces that keep repaints to themselves and slots that
     // cannot be tapped.
     if (round % 4 == 1) {
@@ -97,7 +97,7 @@ TEST(Solver, MatchesExhaustiveSearchOnRandomSmallBoards) {
 TEST(Solver, InclusiveSwapDistanceDecidesTheAnswer) {
   // Five pieces 1 apart, colours 0 1 1 1 0. Within reach the middle run is one patch; out of reach
   // every piece is alone and each 1 (or each 0) needs its own tap.
-  std::vector<PieceSpec> pieces(5);
+  std::vector<PieceEntry> pieces(5);
   for (int i = 0; i < 5; ++i) {
     pieces[i].objectPosition = pieces[i].translationPosition = {static_cast<float>(i), 1, 0};
     pieces[i].colour = (i == 0 || i == 4) ? 0 : 1;
@@ -111,7 +111,7 @@ TEST(Solver, OneWayRelationIsFollowedInItsDirection) {
   // towards the other of the first two pieces, so exactly one of them passes repaints to the other:
   // only a tap on that one turns both to 0 at once.
   for (int from : {0, 1}) {
-    std::vector<PieceSpec> pieces(3);
+    std::vector<PieceEntry> pieces(3);
     for (int i = 0; i < 3; ++i) {
       pieces[i].objectPosition = pieces[i].translationPosition = {1.5f * i, 1, 0};
       pieces[i].colour = i == 2 ? 0 : 1;
@@ -138,7 +138,7 @@ TEST(Solver, BorderPiecesAreNeverTapped) {
 }
 
 TEST(Solver, BoardThatCanNeverBeOneColourIsReportedProven) {
-  std::vector<PieceSpec> pieces = GridSpecs({"01"});
+  std::vector<PieceEntry> pieces = GridPieces({"01"});
   pieces[0].clickable = pieces[1].clickable = false;
   const Solution s = Solve(BoardModel(pieces, 1.0f));
   EXPECT_EQ(s.moves, -1);

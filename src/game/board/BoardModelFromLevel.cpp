@@ -24,7 +24,7 @@ bool Fail(std::string* error, std::string message) {
 }  // namespace
 
 bool BoardModelFromLevel(const LevelBuilder& builder, BoardModel& out, std::string* error) {
-  std::vector<PieceSpec> pieces;
+  std::vector<PieceEntry> pieces;
   float swapDistance = 0.0f;
   bool haveDistance = false;
   for (size_t i = 0; i < builder.items.size(); ++i) {
@@ -34,7 +34,7 @@ bool BoardModelFromLevel(const LevelBuilder& builder, BoardModel& out, std::stri
     if (item->MaterialIndex < 0 || item->MaterialIndex > 254)
       return Fail(error, "items[" + std::to_string(i) + "] has colour index " +
                              std::to_string(item->MaterialIndex) + ", outside 0..254");
-    PieceSpec info;
+    PieceEntry info;
     info.objectPosition = P(o->transform().Position());
     glm::vec3 from = item->translation ? item->translation->Position() : o->transform().Position();
     // A reference point that rides on the visual part measures from the top of the jump.

@@ -159,13 +159,13 @@ bool Evaluate(const Json& in, Layouts& layouts, int seeds, const tintbox::report
   int colours = 0;
   for (int l : letter)
     if (index[static_cast<std::size_t>(l)] < 0) index[static_cast<std::size_t>(l)] = colours++;
-  std::vector<tintbox::board::PieceSpec> specs;
+  std::vector<tintbox::board::PieceEntry> pieces;
   for (int p = 0; p < layout->PieceCount(); ++p) {
-    tintbox::board::PieceSpec spec = layout->PieceAt(p);
-    spec.colour = index[static_cast<std::size_t>(letter[static_cast<std::size_t>(p)])];
-    specs.push_back(spec);
+    tintbox::board::PieceEntry piece = layout->PieceAt(p);
+    piece.colour = index[static_cast<std::size_t>(letter[static_cast<std::size_t>(p)])];
+    pieces.push_back(piece);
   }
-  BoardModel board(specs, layout->SwapDistance(), colours);
+  BoardModel board(pieces, layout->SwapDistance(), colours);
   tintbox::solver::SolveOptions so;
   so.timeLimitSeconds = 5.0;
   auto s = tintbox::solver::Solve(board, so);
