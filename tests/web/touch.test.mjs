@@ -39,11 +39,12 @@ for (const phone of phones) {
         const r = c.getBoundingClientRect();
         return {w: c.width, h: c.height, cssW: r.width, cssH: r.height, left: r.left, top: r.top};
       });
-      // The canvas fills the portrait screen at the device's pixel density.
+      // The canvas fills the portrait screen at the device's pixel density, two at the most.
+      const density = Math.min(phone.scale, 2);
       assert.equal(canvas.cssW, phone.width);
       assert.equal(canvas.cssH, phone.height);
-      assert.equal(canvas.w, phone.width * phone.scale);
-      assert.equal(canvas.h, phone.height * phone.scale);
+      assert.equal(canvas.w, phone.width * density);
+      assert.equal(canvas.h, phone.height * density);
       const before = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
       assert.equal(before.progress.level, 1);
       assert.equal(before.moves, 0);

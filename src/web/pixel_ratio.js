@@ -1,0 +1,12 @@
+// The canvas holds at most two device pixels per CSS pixel. A phone at three would have the GPU
+// fill 2.25 times the pixels of two for every frame (a 390 x 844 screen: 2.96 million pixels
+// against 1.32), which is battery and frame rate, for edges and text that look the same at arm's
+// length once the browser scales the canvas up. SDL reads the ratio through this function when it
+// sizes the canvas and again on every resize, so the cap holds after a rotation too.
+mergeInto(LibraryManager.library, {
+  emscripten_get_device_pixel_ratio__sig: "d",
+  emscripten_get_device_pixel_ratio: function () {
+    const ratio = (typeof devicePixelRatio == "number" && devicePixelRatio) || 1.0;
+    return Math.min(ratio, 2.0);
+  },
+});
