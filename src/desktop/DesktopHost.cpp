@@ -13,6 +13,9 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "desktop/GlApi.h"
 #include "desktop/SceneReader.h"
@@ -130,13 +133,25 @@ bool DesktopHost::Open(const HostOptions& options, std::string& error) {
   if (!vsyncActive_) SDL_GL_SetSwapInterval(0);
 
   if (!opts_.empty) {
-    if (!renderer_.Init(error)) {
-      Close();
-      return false;
-    }
     std::string font =
         opts_.fontPath.empty() ? UIPainter::FindFont(opts_.contentDir) : opts_.fontPath;
-    if (!painter_.Init(font, error)) {
+    // The shading-language compiler keeps its built-in function library (several MB) for as long
+    // as the context that compiled lives. Programs, buffers and textures are shared between
+    // contexts that share objects, so they are built in a short-lived context and the compiler's
+    // memory goes with it; vertex arrays are not shared, so the renderer's Init runs here after.
+    SDL_GLContext build = CreateBuildContext();
+    if (build) SDL_GL_MakeCurrent(window_, build);
+    bool built = renderer_.BuildPrograms(error) && painter_.Init(font, error);
+    if (build) {
+      SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(gl_));
+      SDL_GL_DeleteContext(build);
+    }
+#ifdef __GLIBC__
+    // The compiler's memory is free but still mapped: the pages go back to the system now instead
+    // of staying with the game for the whole run.
+    malloc_trim(0);
+#endif
+    if (!built || !renderer_.Init(error)) {
       Close();
       return false;
     }
@@ -148,6 +163,20 @@ bool DesktopHost::Open(const HostOptions& options, std::string& error) {
   nextDeadline_ = lastCounter_;
   quit_ = false;
   return true;
+}
+
+void* DesktopHost::CreateBuildContext() {
+#ifdef __EMSCRIPTEN__
+  // A WebGL context shares nothing: the browser builds in the one context.
+  return nullptr;
+#else
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+  SDL_GLContext build = SDL_GL_CreateContext(window_);
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+  // SDL makes a new context current; without one, everything is built in the window's own.
+  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(gl_));
+  return build;
+#endif
 }
 
 // The frame was drawn at the left of the drawable; a wide window moves it to the middle and

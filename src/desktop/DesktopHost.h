@@ -141,6 +141,9 @@ class DesktopHost {
   void UpdateSizes();
   glm::vec2 WindowToScreen(float x, float y) const;
   void PlaceGameColumn();
+  // A context sharing the window's objects, or null where there is none (the window's own
+  // context stays current either way).
+  void* CreateBuildContext();
 
   HostOptions opts_;
   SDL_Window* window_ = nullptr;

@@ -154,6 +154,10 @@ unsigned Link(const char* vertex, const char* fragment, std::string& error) {
   glAttachShader(p, vs);
   glAttachShader(p, fs);
   glLinkProgram(p);
+  // A shader still attached is only marked for deletion and keeps its compiled form for as long
+  // as the program lives; the linked program needs neither.
+  glDetachShader(p, vs);
+  glDetachShader(p, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
@@ -190,8 +194,8 @@ CameraView MakeCameraView(const glm::vec3& position, const glm::quat& rotation, 
 
 Renderer3D::~Renderer3D() { Shutdown(); }
 
-bool Renderer3D::Init(std::string& error) {
-  if (ready_) return true;
+bool Renderer3D::BuildPrograms(std::string& error) {
+  if (meshProgram_) return true;
   meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
   if (!meshProgram_) return false;
   meshUniforms_.viewProjection = Uniform(meshProgram_, "uViewProjection");
@@ -201,6 +205,15 @@ bool Renderer3D::Init(std::string& error) {
   meshUniforms_.sky = Uniform(meshProgram_, "uSky");
   meshUniforms_.ground = Uniform(meshProgram_, "uGround");
   meshUniforms_.doubleSided = Uniform(meshProgram_, "uDoubleSided");
+  // The blur's programs are small; built here, a later blur does not bring the shader compiler
+  // back in the middle of play (the window host builds these where its memory is given back).
+  BuildBlur();
+  return true;
+}
+
+bool Renderer3D::Init(std::string& error) {
+  if (ready_) return true;
+  if (!BuildPrograms(error)) return false;
 
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
@@ -304,8 +317,9 @@ bool Renderer3D::Init(std::string& error) {
 }
 
 void Renderer3D::Shutdown() {
-  if (!ready_) return;
+  if (!ready_ && !meshProgram_) return;  // programs are built before the rest
   for (GpuMesh& g : meshes_) {
+    if (!g.vao) continue;
     glDeleteVertexArrays(1, &g.vao);
     glDeleteBuffers(1, &g.vbo);
     glDeleteBuffers(1, &g.ibo);
@@ -313,10 +327,12 @@ void Renderer3D::Shutdown() {
   }
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &emptyVao_);
+  instanceVbo_ = emptyVao_ = 0;
+  instanceCapacity_ = 0;
   glDeleteProgram(meshProgram_);
   if (blurProgram_) glDeleteProgram(blurProgram_);
   if (copyProgram_) glDeleteProgram(copyProgram_);
-  blurProgram_ = copyProgram_ = 0;
+  meshProgram_ = blurProgram_ = copyProgram_ = 0;
   blurFailed_ = false;
   ReleaseTarget(scene_);
   ReleaseTarget(half_[0]);
@@ -682,22 +698,24 @@ void Renderer3D::ReleaseTarget(Target& t) {
   t = Target{};
 }
 
-void Renderer3D::BlurPass(const Scene3D& scene, int width, int height) {
-  // The blur's programs are built the first time a blur shows (most frames never need them).
-  if (!blurProgram_) {
-    std::string error;
-    blurProgram_ = Link(kFullscreenVertex, kBlurFragment, error);
-    copyProgram_ = blurProgram_ ? Link(kFullscreenVertex, kCopyFragment, error) : 0;
-    if (copyProgram_) {
-      blurUniforms_.source = Uniform(blurProgram_, "uSource");
-      blurUniforms_.step = Uniform(blurProgram_, "uStep");
-      copySource_ = Uniform(copyProgram_, "uSource");
-    }
-    if (!copyProgram_) {
-      engine::LogError("renderer: the blur does not build (%s); drawing without it", error.c_str());
-      blurFailed_ = true;
-    }
+void Renderer3D::BuildBlur() {
+  if (blurProgram_ || blurFailed_) return;
+  std::string error;
+  blurProgram_ = Link(kFullscreenVertex, kBlurFragment, error);
+  copyProgram_ = blurProgram_ ? Link(kFullscreenVertex, kCopyFragment, error) : 0;
+  if (copyProgram_) {
+    blurUniforms_.source = Uniform(blurProgram_, "uSource");
+    blurUniforms_.step = Uniform(blurProgram_, "uStep");
+    copySource_ = Uniform(copyProgram_, "uSource");
   }
+  if (!copyProgram_) {
+    engine::LogError("renderer: the blur does not build (%s); drawing without it", error.c_str());
+    blurFailed_ = true;
+  }
+}
+
+void Renderer3D::BlurPass(const Scene3D& scene, int width, int height) {
+  if (!blurProgram_) BuildBlur();
   if (blurFailed_) {
     // Show the sharp view rather than nothing.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);

@@ -36,6 +36,10 @@ class Renderer3D {
 
   // Needs a current GL context. Returns false with a message when a shader does not build.
   bool Init(std::string& error);
+  // The programs alone (Init builds them when this has not run). Programs are shared between
+  // contexts that share objects, so they may be built in another context than the one that draws;
+  // vertex arrays are not, so Init runs in the drawing context.
+  bool BuildPrograms(std::string& error);
   void Shutdown();
 
   // Draws into the default framebuffer of size width x height (drawable pixels).
@@ -103,6 +107,7 @@ class Renderer3D {
   void EnsureTarget(Target& t, int width, int height, bool withDepth);
   void ReleaseTarget(Target& t);
   void BlurPass(const Scene3D& scene, int width, int height);
+  void BuildBlur();
 
   bool ready_ = false;
   bool culling_ = true;

@@ -188,29 +188,12 @@ bool UIPainter::Init(const std::string& fontPath, std::string& error) {
   return true;
 }
 
-// The backend would keep the glyph atlas with a CPU copy; ours is uploaded once and the copy goes.
-// Glyphs only need coverage, but a one-channel texture read as (1, 1, 1, coverage) needs a swizzle,
-// which OpenGL ES and WebGL2 do not have: the texels are white with the coverage as alpha.
+// The backend uploads the atlas as white texels with the coverage as alpha, which is what the UI
+// needs everywhere (OpenGL ES and WebGL2 have no swizzle to read a one-channel texture so), and
+// leaves the CPU copies in the atlas: they go once the texture is made.
 void UIPainter::UploadFontAtlas() {
   ImGuiIO& io = ImGui::GetIO();
   ImGui_ImplOpenGL3_CreateDeviceObjects();
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
-  unsigned char* coverage = nullptr;
-  int w = 0, h = 0;
-  io.Fonts->GetTexDataAsAlpha8(&coverage, &w, &h);
-  std::vector<unsigned char> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
-  for (size_t i = 0, n = static_cast<size_t>(w) * static_cast<size_t>(h); i < n; ++i)
-    rgba[i * 4 + 3] = coverage[i];
-  GLint last = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
-  glGenTextures(1, &fontTexture_);
-  glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
-  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
   io.Fonts->ClearTexData();
   // The glyphs are baked: the font files the atlas read (about 3 MB for four faces) go too.
   io.Fonts->ClearInputData();
@@ -218,9 +201,6 @@ void UIPainter::UploadFontAtlas() {
 
 void UIPainter::Shutdown() {
   if (!ready_) return;
-  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
-  fontTexture_ = 0;
-  ImGui::GetIO().Fonts->SetTexID(0);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext();
   ready_ = false;

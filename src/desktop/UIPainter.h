@@ -47,7 +47,6 @@ class UIPainter {
 
   bool ready_ = false;
   bool inFrame_ = false;
-  unsigned fontTexture_ = 0;
   std::string fontPath_;
   ImFont* small_ = nullptr;  // baked small for crisp small labels
   ImFont* large_ = nullptr;  // baked large, scaled down for everything else
