@@ -91,6 +91,11 @@ DesktopHost::~DesktopHost() { Close(); }
 
 bool DesktopHost::Open(const HostOptions& options, std::string& error) {
   opts_ = options;
+  std::string font;
+  if (!opts_.empty) {
+    font = opts_.fontPath.empty() ? UIPainter::FindFont(opts_.contentDir) : opts_.fontPath;
+    painter_.StartFontBake(font);
+  }
   // Touch devices feed the pointer directly; the mouse events SDL makes up from touches (and the
   // touches it makes up from the mouse) are ignored below, so each press arrives once.
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -133,8 +138,6 @@ bool DesktopHost::Open(const HostOptions& options, std::string& error) {
   if (!vsyncActive_) SDL_GL_SetSwapInterval(0);
 
   if (!opts_.empty) {
-    std::string font =
-        opts_.fontPath.empty() ? UIPainter::FindFont(opts_.contentDir) : opts_.fontPath;
     // The shading-language compiler keeps its built-in function library (several MB) for as long
     // as the context that compiled lives. Programs, buffers and textures are shared between
     // contexts that share objects, so they are built in a short-lived context and the compiler's
@@ -219,6 +222,7 @@ void DesktopHost::Close() {
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_));
     gl_ = nullptr;
   }
+  painter_.Shutdown();  // a window that did not open: the glyph bake it started
   if (window_) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;

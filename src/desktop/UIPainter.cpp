@@ -142,14 +142,10 @@ std::string UIPainter::FindFont(const std::string& contentDir) {
   return {};
 }
 
-bool UIPainter::Init(const std::string& fontPath, std::string& error) {
-  if (ready_) return true;
-  IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
-  fontPath_ = fontPath.empty() ? FindFont({}) : fontPath;
+// Runs before the ImGui context exists (ImGui's allocator counts into the current context), on
+// the baker thread or in Init.
+void UIPainter::BakeFonts() {
+  atlas_ = IM_NEW(ImFontAtlas)();
   if (FileExists(fontPath_)) {
     // The bold face sits beside the regular one in every DejaVu install; regular stands in when
     // it is missing.
@@ -163,24 +159,60 @@ bool UIPainter::Init(const std::string& fontPath, std::string& error) {
     ImFontConfig largeCfg;
     largeCfg.OversampleH = 1;
     largeCfg.OversampleV = 1;
-    small_ = io.Fonts->AddFontFromFileTTF(fontPath_.c_str(), kSmallBake, &smallCfg, kGlyphRanges);
-    large_ = io.Fonts->AddFontFromFileTTF(fontPath_.c_str(), kLargeBake, &largeCfg, kGlyphRanges);
-    smallBold_ =
-        io.Fonts->AddFontFromFileTTF(boldPath.c_str(), kSmallBake, &smallCfg, kGlyphRanges);
-    largeBold_ =
-        io.Fonts->AddFontFromFileTTF(boldPath.c_str(), kLargeBake, &largeCfg, kGlyphRanges);
+    small_ = atlas_->AddFontFromFileTTF(fontPath_.c_str(), kSmallBake, &smallCfg, kGlyphRanges);
+    large_ = atlas_->AddFontFromFileTTF(fontPath_.c_str(), kLargeBake, &largeCfg, kGlyphRanges);
+    smallBold_ = atlas_->AddFontFromFileTTF(boldPath.c_str(), kSmallBake, &smallCfg, kGlyphRanges);
+    largeBold_ = atlas_->AddFontFromFileTTF(boldPath.c_str(), kLargeBake, &largeCfg, kGlyphRanges);
   }
-  if (!small_ || !large_ || !smallBold_ || !largeBold_) {
+  fontFallback_ = !small_ || !large_ || !smallBold_ || !largeBold_;
+  if (fontFallback_) {
+    atlas_->Clear();
+    small_ = large_ = smallBold_ = largeBold_ = atlas_->AddFontDefault();
+  }
+  // The texels the backend uploads: white, with the coverage as alpha.
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  atlas_->GetTexDataAsRGBA32(&pixels, &w, &h);
+}
+
+void UIPainter::StartFontBake(const std::string& fontPath) {
+  if (ready_ || atlas_ || baker_.joinable()) return;
+  fontPath_ = fontPath.empty() ? FindFont({}) : fontPath;
+#ifdef __EMSCRIPTEN__
+  BakeFonts();  // the browser build has no threads
+#else
+  baker_ = std::thread([this] { BakeFonts(); });
+#endif
+}
+
+void UIPainter::FinishFontBake() {
+  if (baker_.joinable()) baker_.join();
+}
+
+bool UIPainter::Init(const std::string& fontPath, std::string& error) {
+  if (ready_) return true;
+  FinishFontBake();
+  if (!atlas_) {
+    fontPath_ = fontPath.empty() ? FindFont({}) : fontPath;
+    BakeFonts();
+  }
+  if (fontFallback_) {
     engine::LogError("ui: no TTF font found (tried %s); using the built-in bitmap font",
                      fontPath_.empty() ? "DejaVuSans.ttf" : fontPath_.c_str());
-    io.Fonts->Clear();
-    small_ = large_ = smallBold_ = largeBold_ = io.Fonts->AddFontDefault();
     fontPath_.clear();
   }
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext(atlas_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
   if (!ImGui_ImplOpenGL3_Init(kGlslVersion)) {
     error = "ui: the ImGui OpenGL backend did not start";
     ImGui::DestroyContext();
+    IM_DELETE(atlas_);
+    atlas_ = nullptr;
+    small_ = large_ = smallBold_ = largeBold_ = nullptr;
     return false;
   }
   UploadFontAtlas();
@@ -200,9 +232,17 @@ void UIPainter::UploadFontAtlas() {
 }
 
 void UIPainter::Shutdown() {
-  if (!ready_) return;
+  FinishFontBake();
+  if (!ready_) {
+    if (atlas_) IM_DELETE(atlas_);  // baked, never taken by Init
+    atlas_ = nullptr;
+    small_ = large_ = smallBold_ = largeBold_ = nullptr;
+    return;
+  }
   ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext();
+  IM_DELETE(atlas_);
+  atlas_ = nullptr;
   ready_ = false;
   small_ = large_ = smallBold_ = largeBold_ = nullptr;
 }

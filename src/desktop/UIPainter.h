@@ -5,12 +5,14 @@
 #pragma once
 
 #include <string>
+#include <thread>
 
 #include <glm/glm.hpp>
 
 #include "desktop/RenderData.h"
 
 struct ImFont;
+struct ImFontAtlas;
 struct ImDrawList;
 
 namespace tintbox::desktop {
@@ -22,7 +24,11 @@ class UIPainter {
   UIPainter(const UIPainter&) = delete;
   UIPainter& operator=(const UIPainter&) = delete;
 
-  // Needs a current GL context. `fontPath` empty: the first of FontCandidates() that exists.
+  // Bakes the glyph atlas (CPU only) on a worker thread, so that it overlaps the opening of the
+  // window and its GL context; Init takes the result. Without it, Init bakes.
+  void StartFontBake(const std::string& fontPath);
+  // Needs a current GL context. `fontPath` empty: the first of FontCandidates() that exists
+  // (ignored when a bake was started: that one's path holds).
   bool Init(const std::string& fontPath, std::string& error);
   void Shutdown();
 
@@ -44,12 +50,17 @@ class UIPainter {
   void PaintText(ImDrawList* dl, const UIText& t);
   ImFont* FontFor(float size, bool bold) const;
   void UploadFontAtlas();
+  void BakeFonts();
+  void FinishFontBake();
 
   bool ready_ = false;
   bool inFrame_ = false;
   std::string fontPath_;
-  ImFont* small_ = nullptr;  // baked small for crisp small labels
-  ImFont* large_ = nullptr;  // baked large, scaled down for everything else
+  ImFontAtlas* atlas_ = nullptr;  // the ImGui context's fonts, owned here (baked before it exists)
+  std::thread baker_;
+  bool fontFallback_ = false;  // no TTF font: the built-in bitmap font stands in
+  ImFont* small_ = nullptr;    // baked small for crisp small labels
+  ImFont* large_ = nullptr;    // baked large, scaled down for everything else
   ImFont* smallBold_ = nullptr;
   ImFont* largeBold_ = nullptr;
 };
