@@ -59,6 +59,16 @@ TEST_F(DeferredTemplates, AReferencedTemplateIsReadOnFirstInstantiate) {
   EXPECT_EQ(copy->TemplateOrigin(), prefab);
 }
 
+// A fill in play comes after the scene's load gave the parser's spare blocks back; the blocks the
+// template's document used must not stay resident until the next scene.
+TEST_F(DeferredTemplates, AFillInPlayKeepsNoParserBlocks) {
+  Scene scene("s");
+  ASSERT_TRUE(LoadNaming("templates/slot.json", scene)) << error;
+  ASSERT_TRUE(Instantiate(*Prefab(scene)));
+  EXPECT_EQ(content.TemplatesRead(), 1u);
+  EXPECT_EQ(JsonArena::SpareBytes(), 0u);
+}
+
 TEST_F(DeferredTemplates, AMissingFileFailsTheSceneLoad) {
   Scene scene("s");
   EXPECT_FALSE(LoadNaming("templates/nowhere.json", scene));

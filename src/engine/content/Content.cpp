@@ -817,6 +817,9 @@ const SceneObject* Content::Placeholder(const std::string& norm, std::string& er
     BeginOp();
     bool ok = FillPlaceholder(norm, it->second, stack, err);
     EndOp(ok);
+    // Most fills run in play, after the scene's load gave the parser's spare blocks back; the
+    // blocks this one used go back too rather than waiting for the next scene.
+    JsonArena::ReleaseSpareBlocks();
     if (!ok) LogError("%s", err.c_str());
     return ok;
   });

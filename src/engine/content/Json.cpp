@@ -92,6 +92,12 @@ void JsonArena::ReleaseSpareBlocks() {
   spares.bytes = 0;
 }
 
+size_t JsonArena::SpareBytes() {
+  SpareBlocks& spares = Spares();
+  std::lock_guard<std::mutex> lock(spares.mutex);
+  return spares.bytes;
+}
+
 void* JsonArena::Allocate(size_t bytes, size_t align) {
   size_t at = (used_ + align - 1) & ~(align - 1);
   if (blocks_.empty() || at + bytes > size_) {

@@ -21,6 +21,8 @@ class JsonArena {
   // Frees the blocks kept for later documents. A finished load calls it: what follows parses
   // little, and the blocks would stay resident for the rest of the run.
   static void ReleaseSpareBlocks();
+  // Bytes kept for later documents now.
+  static size_t SpareBytes();
 
   JsonArena() = default;
   JsonArena(const JsonArena&) = delete;
