@@ -8,7 +8,8 @@
 #   - the interval a player sees at the target frame rate (paced), game against empty
 #   - process start to the first presented frame, game against empty
 #   - peak resident memory: the windowed game, the empty window, and the headless game playing
-#     the same level to its end
+#     the same level to its end; and where the windowed game's is over the empty window's
+#     (resident pages by mapping at each run's peak, from /proc/PID/smaps)
 # Runs offscreen unless DISPLAY is set and TINTBOX_BENCH_WINDOW=1.
 #
 # Usage: bench/desktop_bench.sh [BUILD_DIR] [FRAMES] [ROUNDS]
@@ -82,6 +83,51 @@ def peak_child_mb(args):
     out = subprocess.run([sys.executable, "-c", code] + args, capture_output=True, text=True)
     return round(int(out.stdout.strip()) / 1024.0, 1)
 
+def smaps_groups(pid):
+    """Resident KiB of a process by kind of mapping."""
+    groups, name = {}, None
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            head = line.split()
+            if len(head) >= 5 and "-" in head[0] and not head[0].endswith(":"):
+                path = head[5] if len(head) > 5 else "[anon]"
+                base = os.path.basename(path)
+                if base.startswith("libLLVM"):
+                    name = "LLVM (the driver's compiler)"
+                elif "/dri/" in path or base.startswith(("libgallium", "libGL", "libEGL", "libglapi",
+                                                         "libgbm")):
+                    name = "Mesa driver and GL"
+                elif "mesa_shader_cache" in path:
+                    name = "Mesa's shader cache"
+                elif os.path.realpath(path) == os.path.realpath(bin):
+                    name = "game binary"
+                elif path == "[heap]":
+                    name = "heap (main arena)"
+                elif path.startswith("[") or len(head) == 5:
+                    name = "other anonymous (arenas, stacks, JIT code)"
+                else:
+                    name = "other libraries and files"
+            elif head and head[0] == "Rss:" and name:
+                groups[name] = groups.get(name, 0) + int(head[1])
+    return groups
+
+def peak_breakdown(name, args):
+    """Resident memory by kind of mapping at the run's peak (sampled every 20 ms)."""
+    save = os.path.join(tmp, name + ".db")
+    if os.path.exists(save): os.remove(save)
+    p = subprocess.Popen([bin, "--save", save] + args, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    best = {}
+    while p.poll() is None:
+        try:
+            g = smaps_groups(p.pid)
+        except OSError:
+            break
+        if sum(g.values()) >= sum(best.values()): best = g
+        time.sleep(0.02)
+    p.wait()
+    return best
+
 warm = ["--script", os.path.join(tmp, "warm.jsonl")]
 runs = {"game": [], "empty": []}
 for r in range(rounds):
@@ -129,6 +175,15 @@ for kind in ["empty", "game"]:
           f"{med(kind, 'logic_ms'):6.2f} {med(kind, 'draw3d_ms'):6.2f} {med(kind, 'ui_ms'):6.2f} "
           f"{j['triangles']:6d} {j['draw_calls']:5d} "
           f"{max(x['peak_rss_mb'] for x in runs[kind]):6.1f}")
+where = {"game": peak_breakdown("game_smaps", game + warm + ["--frame-stats", str(frames)]),
+         "empty": peak_breakdown("empty_smaps", ["--empty", "--frame-stats", str(frames)])}
+kinds = sorted(set(where["game"]) | set(where["empty"]),
+               key=lambda k: where["empty"].get(k, 0) - where["game"].get(k, 0))
+print(f"{'resident at the peak, MiB':<44} {'game':>6} {'empty':>6} {'over':>6}")
+for k in kinds + ["total"]:
+    g = sum(where["game"].values()) if k == "total" else where["game"].get(k, 0)
+    e = sum(where["empty"].values()) if k == "total" else where["empty"].get(k, 0)
+    print(f"{k:<44} {g / 1024:6.1f} {e / 1024:6.1f} {(g - e) / 1024:+6.1f}")
 summary = {
     "level": int(level),
     "triangles": runs["game"][-1]["triangles"],
@@ -147,6 +202,8 @@ summary = {
                     "empty": max(x["peak_rss_mb"] for x in runs["empty"]),
                     "headless": headless_mb},
 }
+summary["peak_rss_over_empty_mb"] = {k: round((where["game"].get(k, 0) - where["empty"].get(k, 0)) /
+                                              1024.0, 1) for k in kinds}
 summary["peak_rss_mb"]["game_over_empty"] = round(summary["peak_rss_mb"]["game"] -
                                                   summary["peak_rss_mb"]["empty"], 1)
 print(json.dumps(summary))
