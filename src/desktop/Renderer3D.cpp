@@ -434,6 +434,12 @@ std::uint64_t HashInstance(MeshKind kind, const glm::vec4& translation, const gl
 
 }  // namespace
 
+namespace {
+// An opaque instance whose bounds cover more of the screen than this is a big block (a base, the
+// ground): drawn after the rest of the opaque, it shades only what they leave showing.
+constexpr float kBigShare = 1.0f / 16.0f;
+}  // namespace
+
 // The frame's instances with what culling needs to know of them: where they land on screen,
 // whether their underside can face the eye, and which big blocks may hide others.
 void Renderer3D::Prepare(const Scene3D& scene) {
@@ -446,6 +452,8 @@ void Renderer3D::Prepare(const Scene3D& scene) {
     Candidate c;
     c.kind = kind;
     c.seeThrough = c0.a < 0.999f || c1.a < 0.999f;
+    c.pass = c.seeThrough ? kSeeThroughPass : 0;
+    c.depth = 0.0f;
     c.full = true;
     c.drop = false;
     c.instance = {m[0], m[1], m[2], m[3], c0, c1};
@@ -469,6 +477,13 @@ void Renderer3D::Prepare(const Scene3D& scene) {
           c.screenLo = glm::min(c.screenLo, ndc);
           c.screenHi = glm::max(c.screenHi, ndc);
         }
+      }
+      for (const glm::vec4& p : corners) c.depth += p.w * 0.125f;
+      if (!c.seeThrough) {
+        glm::vec2 lo = glm::max(c.screenLo, glm::vec2(-1.0f)),
+                  hi = glm::min(c.screenHi, glm::vec2(1.0f));
+        glm::vec2 span = glm::max(hi - lo, glm::vec2(0.0f));
+        if (span.x * span.y > kBigShare * 4.0f) c.pass = kBigPass;
       }
       // A mirrored instance turns its faces inside out for the culling rule: it is left whole.
       float det = glm::determinant(glm::mat3(m));
@@ -576,18 +591,32 @@ void Renderer3D::DrawMeshes(const Scene3D& scene) {
     for (auto& pass : batches_[k])
       for (auto& variant : pass) variant.clear();
   Prepare(scene);
+  order_.clear();
   for (const Candidate& c : candidates_) {
     if (c.drop) {
       ++culled_;
       continue;
     }
-    batches_[static_cast<int>(c.kind)][c.seeThrough ? 1 : 0][c.full ? 1 : 0].push_back(c.instance);
+    order_.push_back(static_cast<std::uint32_t>(&c - candidates_.data()));
+  }
+  // Opaque pieces go nearest first, so what lies behind them fails the depth test before it is
+  // shaded; the big blocks they stand on (the board's base, the ground) follow them. Equal
+  // depths keep the scene's order: the last drawn of equals shows.
+  if (culling_)
+    std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const Candidate &ca = candidates_[a], &cb = candidates_[b];
+      float ka = ca.pass == 0 ? ca.depth : 0.0f, kb = cb.pass == 0 ? cb.depth : 0.0f;
+      return ka < kb;
+    });
+  for (std::uint32_t i : order_) {
+    const Candidate& c = candidates_[i];
+    batches_[static_cast<int>(c.kind)][c.pass][c.full ? 1 : 0].push_back(c.instance);
   }
 
-  // One upload for the frame: opaque batches first, see-through after.
+  // One upload for the frame, in drawing order.
   upload_.clear();
-  size_t offsets[static_cast<int>(MeshKind::Count)][2][2];
-  for (int pass = 0; pass < 2; ++pass)
+  size_t offsets[static_cast<int>(MeshKind::Count)][kPasses][2];
+  for (int pass = 0; pass < kPasses; ++pass)
     for (int k = 0; k < kinds; ++k)
       for (int v = 0; v < 2; ++v) {
         offsets[k][pass][v] = upload_.size();
@@ -621,8 +650,8 @@ void Renderer3D::DrawMeshes(const Scene3D& scene) {
   // clockwise on screen. Closed meshes drop their back faces; planes and quads show both sides.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1) {
+  for (int pass = 0; pass < kPasses; ++pass) {
+    if (pass == kSeeThroughPass) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
@@ -684,9 +713,8 @@ void Renderer3D::EnsureTarget(Target& t, int width, int height, bool withDepth) 
   if (withDepth) {
     glGenRenderbuffers(1, &t.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

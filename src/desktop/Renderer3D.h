@@ -86,9 +86,13 @@ class Renderer3D {
     glm::vec2 screenLo, screenHi;  // normalised device coordinates
     float size;
   };
+  // Passes in drawing order: small opaque instances, big opaque blocks, see-through instances.
+  static constexpr int kPasses = 3, kBigPass = 1, kSeeThroughPass = 2;
   // Per instance work of the frame, before batching.
   struct Candidate {
     MeshKind kind;
+    std::uint8_t pass;
+    float depth;  // of the bounds' centre, along the view
     bool seeThrough;
     bool full;  // the underside is sent too
     bool drop;  // hidden, or repeated later
@@ -124,8 +128,9 @@ class Renderer3D {
   unsigned emptyVao_ = 0, instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
   GpuMesh meshes_[static_cast<int>(MeshKind::Count)];
-  // [kind][seeThrough][underside sent]
-  std::vector<Instance> batches_[static_cast<int>(MeshKind::Count)][2][2];
+  // [kind][pass][underside sent]
+  std::vector<Instance> batches_[static_cast<int>(MeshKind::Count)][kPasses][2];
+  std::vector<std::uint32_t> order_;  // candidates_ drawn, in drawing order
   std::vector<Instance> upload_;
   std::vector<Candidate> candidates_;
   std::vector<Occluder> occluders_;
