@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -51,14 +52,15 @@ ImU32 ToU32(const glm::vec4& c) {
 void FanFill(ImDrawList* dl, ImVec2 centre, const std::vector<ImVec2>& rim, ImU32 col,
              bool closed) {
   if (rim.size() < 2) return;
-  int tris = static_cast<int>(rim.size()) - (closed ? 0 : 1);
+  int n = static_cast<int>(rim.size());
+  int tris = n - (closed ? 0 : 1);
   ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
-  dl->PrimReserve(tris * 3, static_cast<int>(rim.size()) + 1);
+  dl->PrimReserve(tris * 3, n + 1);
   auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
   dl->PrimWriteVtx(centre, uv, col);
   for (const ImVec2& p : rim) dl->PrimWriteVtx(p, uv, col);
   for (int i = 0; i < tris; ++i) {
-    int a = i, b = (i + 1) % static_cast<int>(rim.size());
+    int a = i, b = (i + 1) % n;
     dl->PrimWriteIdx(base);
     dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + a));
     dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + b));
@@ -78,9 +80,9 @@ struct Frame {
   float Height() const { return glm::length(v); }
 };
 
-// The outline of a convex shape in the element's square, counter-clockwise.
-std::vector<glm::vec2> Outline(ImageShape shape, float rx, float ry) {
-  std::vector<glm::vec2> out;
+// The outline of a convex shape in the element's square, counter-clockwise, into `out`.
+void Outline(ImageShape shape, float rx, float ry, std::vector<glm::vec2>& out) {
+  out.clear();
   if (shape == ImageShape::Circle) {
     for (int i = 0; i < 48; ++i) {
       float a = 2.0f * kPi * static_cast<float>(i) / 48.0f;
@@ -96,21 +98,20 @@ std::vector<glm::vec2> Outline(ImageShape shape, float rx, float ry) {
         out.push_back({centres[c].x + rx * std::cos(a), centres[c].y + ry * std::sin(a)});
       }
   } else {
-    out = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    out.insert(out.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   }
-  return out;
 }
 
-// Keeps the part of a convex polygon where dot(p, n) <= d.
-std::vector<glm::vec2> ClipHalfPlane(const std::vector<glm::vec2>& poly, glm::vec2 n, float d) {
-  std::vector<glm::vec2> out;
+// Keeps the part of a convex polygon where dot(p, n) <= d, into `out`.
+void ClipHalfPlane(const std::vector<glm::vec2>& poly, glm::vec2 n, float d,
+                   std::vector<glm::vec2>& out) {
+  out.clear();
   for (size_t i = 0; i < poly.size(); ++i) {
     glm::vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
     float da = glm::dot(a, n) - d, db = glm::dot(b, n) - d;
     if (da <= 0) out.push_back(a);
     if ((da < 0) != (db < 0) && da != db) out.push_back(a + (b - a) * (da / (da - db)));
   }
-  return out;
 }
 
 // Where a ray from the square's centre at `angle` (0 = up, growing clockwise) leaves the shape.
@@ -127,6 +128,7 @@ glm::vec2 RimPoint(float angle, bool circle) {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Set-up and fonts
 
+UIPainter::UIPainter() = default;
 UIPainter::~UIPainter() { Shutdown(); }
 
 std::string UIPainter::FindFont(const std::string& contentDir) {
@@ -216,6 +218,7 @@ bool UIPainter::Init(const std::string& fontPath, std::string& error) {
     return false;
   }
   UploadFontAtlas();
+  CreateShapeProgram();
   ready_ = true;
   return true;
 }
@@ -239,6 +242,8 @@ void UIPainter::Shutdown() {
     small_ = large_ = smallBold_ = largeBold_ = nullptr;
     return;
   }
+  if (shapeProgram_) glDeleteProgram(shapeProgram_);
+  shapeProgram_ = 0;
   ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext();
   IM_DELETE(atlas_);
@@ -270,6 +275,7 @@ void UIPainter::BeginFrame(int width, int height, float dt) {
   io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
+  shapeMode_ = false;
   inFrame_ = true;
 }
 
@@ -282,6 +288,17 @@ void UIPainter::Paint(const SceneUI& ui) {
     else
       PaintText(dl, item.text);
   }
+  // The lists drawn after this one (the debug overlay's windows) get the backend's own state.
+  UseShapes(dl, false);
+}
+
+void UIPainter::UseShapes(ImDrawList* dl, bool shapes) {
+  if (shapes == shapeMode_) return;
+  shapeMode_ = shapes;
+  if (shapes)
+    dl->AddCallback(&UIPainter::UseShapeProgram, this);
+  else
+    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
 void UIPainter::EndFrame() {
@@ -289,6 +306,179 @@ void UIPainter::EndFrame() {
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   inFrame_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The shape program
+//
+// ImGui fills a shape as a fan of triangles with a one-pixel fringe of thin triangles around it:
+// a 48-sided circle is 142 triangles, and most of the UI's cost in a software rasteriser and on
+// a phone's tiler is in those slivers. The shape program draws a circle or rounded rectangle as
+// four quads (nine vertices) and works out each pixel's coverage from its distance to the edge,
+// with the same one-pixel ramp as ImGui's fringe: 1 at half a pixel inside, 0 at half a pixel
+// outside. Text, lines and the other shapes stay with ImGui's program (texture times colour);
+// the list switches between the two only where consecutive items need the other one.
+//
+// A shape vertex's UV is the point's place relative to the centre of its corner's arc, in units
+// of the corner radius, positive outwards on both axes. Within each quadrant the place is
+// linear, and the mirror images meet along the shape's middle lines.
+
+namespace {
+
+// Below this corner radius (in pixels) a rounded rectangle is drawn as a polygon.
+constexpr float kMinShapeRadius = 2.0f;
+
+const char* const kShapeVertex = R"(
+precision highp float;
+uniform mat4 ProjMtx;
+layout (location = 0) in vec2 Position;
+layout (location = 1) in vec2 UV;
+layout (location = 2) in vec4 Color;
+out vec2 Frag_Shape;
+out vec4 Frag_Color;
+void main() {
+  Frag_Shape = UV;
+  Frag_Color = Color;
+  gl_Position = ProjMtx * vec4(Position.xy, 0.0, 1.0);
+}
+)";
+
+const char* const kShapeFragment = R"(
+precision highp float;
+in vec2 Frag_Shape;
+in vec4 Frag_Color;
+layout (location = 0) out vec4 Out_Color;
+void main() {
+  // Radius units per pixel, from whichever axis is not mirrored within this 2x2 block.
+  vec2 q = Frag_Shape;
+  float unit = max(length(vec2(dFdx(q.x), dFdy(q.x))), length(vec2(dFdx(q.y), dFdy(q.y))));
+  float d = (length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 1.0) / max(unit, 1e-6);
+  Out_Color = vec4(Frag_Color.rgb, Frag_Color.a * clamp(0.5 - d, 0.0, 1.0));
+}
+)";
+
+GLuint CompileStage(GLenum type, const char* body, std::string& log) {
+  GLuint sh = glCreateShader(type);
+  const char* parts[2] = {kGlslVersion, body};
+  glShaderSource(sh, 2, parts, nullptr);
+  glCompileShader(sh);
+  GLint ok = 0;
+  glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[1024] = {};
+    glGetShaderInfoLog(sh, sizeof buf, nullptr, buf);
+    log = buf;
+    glDeleteShader(sh);
+    return 0;
+  }
+  return sh;
+}
+
+}  // namespace
+
+void UIPainter::CreateShapeProgram() {
+  std::string log;
+  GLuint vs = CompileStage(GL_VERTEX_SHADER, kShapeVertex, log);
+  GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, kShapeFragment, log) : 0;
+  GLuint prog = 0;
+  if (vs && fs) {
+    prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glLinkProgram(prog);
+    // Attached shaders would keep their compiled form for as long as the program lives.
+    glDetachShader(prog, vs);
+    glDetachShader(prog, fs);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char buf[1024] = {};
+      glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
+      log = buf;
+      glDeleteProgram(prog);
+      prog = 0;
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  if (!prog) {
+    // ImGui's polygons draw every shape instead, as before.
+    engine::LogError("ui: the shape program did not build (%s); shapes are drawn as polygons",
+                     log.c_str());
+    return;
+  }
+  shapeProjection_ = glGetUniformLocation(prog, "ProjMtx");
+  shapeProgram_ = prog;
+}
+
+void UIPainter::UseShapeProgram(const ImDrawList*, const ImDrawCmd* cmd) {
+  const auto* self = static_cast<const UIPainter*>(cmd->UserCallbackData);
+  const ImDrawData* dd = ImGui::GetDrawData();
+  // The backend's projection: draw-data pixels to clip space, y down.
+  float l = dd->DisplayPos.x, r = l + dd->DisplaySize.x;
+  float t = dd->DisplayPos.y, b = t + dd->DisplaySize.y;
+  const float ortho[16] = {
+      2.0f / (r - l), 0.0f, 0.0f, 0.0f,  0.0f, 2.0f / (t - b),    0.0f,
+      0.0f,           0.0f, 0.0f, -1.0f, 0.0f, (r + l) / (l - r), (t + b) / (b - t),
+      0.0f,           1.0f};
+  glUseProgram(self->shapeProgram_);
+  glUniformMatrix4fv(self->shapeProjection_, 1, GL_FALSE, ortho);
+  // The backend's vertex array and buffers are bound; the attributes are pointed at them here in
+  // case its locations are not ours.
+  const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(ImDrawVert, col)));
+}
+
+bool UIPainter::PaintShape(ImDrawList* dl, const UIImage& img, unsigned col) {
+  if (!shapeProgram_) return false;
+  Frame f(img.corners);
+  float w = f.Width(), h = f.Height();
+  glm::vec2 eu = f.u / w, ev = f.v / h;
+  if (std::fabs(glm::dot(eu, ev)) > 1e-3f) return false;  // sheared: not a rounded rectangle
+  float hx = 0.5f * w, hy = 0.5f * h;
+  float radius = 0.0f;
+  if (img.shape == ImageShape::Circle) {
+    if (std::fabs(w - h) > 0.01f) return false;  // an ellipse
+    radius = hx;
+  } else if (img.shape == ImageShape::RoundedRect) {
+    radius = img.cornerRadius;
+    // A radius past half the shorter side makes elliptical corners (see Outline).
+    if (radius < kMinShapeRadius || radius > std::min(hx, hy) + 1e-3f) return false;
+    radius = std::min(radius, std::min(hx, hy));
+  } else {
+    return false;
+  }
+  UseShapes(dl, true);
+  // One pixel beyond the edge holds the outer half of the ramp.
+  const float reach[3] = {-1.0f, 0.0f, 1.0f};
+  glm::vec2 centre = f.origin + 0.5f * (f.u + f.v);
+  glm::vec2 edgeU = eu * (hx + 1.0f), edgeV = ev * (hy + 1.0f);
+  ImVec2 uvEdge((radius + 1.0f) / radius, (radius + 1.0f) / radius);
+  ImVec2 uvMiddle(-(hx - radius) / radius, -(hy - radius) / radius);
+  dl->PrimReserve(24, 9);
+  auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      glm::vec2 p = centre + edgeU * reach[i] + edgeV * reach[j];
+      dl->PrimWriteVtx(ImVec2(p.x, p.y),
+                       ImVec2(i == 1 ? uvMiddle.x : uvEdge.x, j == 1 ? uvMiddle.y : uvEdge.y), col);
+    }
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      auto a = static_cast<ImDrawIdx>(base + j * 3 + i);
+      const ImDrawIdx quad[6] = {a, static_cast<ImDrawIdx>(a + 1), static_cast<ImDrawIdx>(a + 4),
+                                 a, static_cast<ImDrawIdx>(a + 4), static_cast<ImDrawIdx>(a + 3)};
+      for (ImDrawIdx k : quad) dl->PrimWriteIdx(k);
+    }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,11 +492,12 @@ void UIPainter::PaintImage(ImDrawList* dl, const UIImage& img) {
   float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
   if (img.fill != FillMethod::None && fill <= 0.0f) return;
   ImU32 col = ToU32(img.color);
+  bool partial = fill < 1.0f && img.fill != FillMethod::None;
+  if (!partial && PaintShape(dl, img, col)) return;
+  UseShapes(dl, false);
   auto mapAll = [&](const std::vector<glm::vec2>& pts) {
-    std::vector<ImVec2> out;
-    out.reserve(pts.size());
-    for (glm::vec2 p : pts) out.push_back(f.Map(p));
-    return out;
+    points_.clear();
+    for (glm::vec2 p : pts) points_.push_back(f.Map(p));
   };
 
   if (img.fill == FillMethod::Radial360 && fill < 1.0f) {
@@ -315,11 +506,12 @@ void UIPainter::PaintImage(ImDrawList* dl, const UIImage& img) {
     float a0 = starts[std::clamp(img.fillOrigin, 0, 3)];
     float sweep = fill * 2.0f * kPi * (img.fillClockwise ? 1.0f : -1.0f);
     int steps = std::max(2, static_cast<int>(std::ceil(fill * 64.0f)));
-    std::vector<glm::vec2> rim;
+    outline_.clear();
     for (int i = 0; i <= steps; ++i)
-      rim.push_back(RimPoint(a0 + sweep * static_cast<float>(i) / static_cast<float>(steps),
-                             img.shape == ImageShape::Circle));
-    FanFill(dl, f.Map({0.5f, 0.5f}), mapAll(rim), col, false);
+      outline_.push_back(RimPoint(a0 + sweep * static_cast<float>(i) / static_cast<float>(steps),
+                                  img.shape == ImageShape::Circle));
+    mapAll(outline_);
+    FanFill(dl, f.Map({0.5f, 0.5f}), points_, col, false);
     return;
   }
 
@@ -328,24 +520,30 @@ void UIPainter::PaintImage(ImDrawList* dl, const UIImage& img) {
     return;
   }
 
-  std::vector<glm::vec2> poly = Outline(img.shape, img.cornerRadius / w, img.cornerRadius / h);
-  if (fill < 1.0f && img.fill == FillMethod::Horizontal)
-    poly = img.fillOrigin == 1 ? ClipHalfPlane(poly, {-1, 0}, -(1.0f - fill))
-                               : ClipHalfPlane(poly, {1, 0}, fill);
-  if (fill < 1.0f && img.fill == FillMethod::Vertical)
-    poly = img.fillOrigin == 1 ? ClipHalfPlane(poly, {0, -1}, -(1.0f - fill))
-                               : ClipHalfPlane(poly, {0, 1}, fill);
-  if (poly.size() < 3) return;
-  std::vector<ImVec2> pts = mapAll(poly);
+  Outline(img.shape, img.cornerRadius / w, img.cornerRadius / h, outline_);
+  const std::vector<glm::vec2>* poly = &outline_;
+  if (fill < 1.0f && img.fill == FillMethod::Horizontal) {
+    img.fillOrigin == 1 ? ClipHalfPlane(outline_, {-1, 0}, -(1.0f - fill), clipped_)
+                        : ClipHalfPlane(outline_, {1, 0}, fill, clipped_);
+    poly = &clipped_;
+  }
+  if (fill < 1.0f && img.fill == FillMethod::Vertical) {
+    img.fillOrigin == 1 ? ClipHalfPlane(outline_, {0, -1}, -(1.0f - fill), clipped_)
+                        : ClipHalfPlane(outline_, {0, 1}, fill, clipped_);
+    poly = &clipped_;
+  }
+  if (poly->size() < 3) return;
+  mapAll(*poly);
   // ImGui wants clockwise points on screen for its anti-aliased fringe to face outwards.
-  std::reverse(pts.begin(), pts.end());
-  dl->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), col);
+  std::reverse(points_.begin(), points_.end());
+  dl->AddConvexPolyFilled(points_.data(), static_cast<int>(points_.size()), col);
 }
 
 void UIPainter::PaintSprite(ImDrawList* dl, const UIImage& img, unsigned col) {
   Frame f(img.corners);
   auto map = [&](float x, float y) { return f.Map({x, y}); };
-  std::vector<ImVec2> rim;
+  std::vector<ImVec2>& rim = points_;
+  rim.clear();
   const std::string& name = img.sprite;
   if (name.rfind("symbol.", 0) == 0 && SymbolIndex(name.substr(7)) >= 0) {
     // The colour-blind mode's symbol, the same shape the pieces carry. Its triangles share
@@ -378,11 +576,10 @@ void UIPainter::PaintSprite(ImDrawList* dl, const UIImage& img, unsigned col) {
     dl->AddPolyline(rim.data(), static_cast<int>(rim.size()), col, ImDrawFlags_Closed, 1.0f);
   } else if (name == "arrow") {
     // Points right: a shaft and a head.
-    std::vector<ImVec2> head = {map(0.55f, 0.05f), map(1.0f, 0.5f), map(0.55f, 0.95f)};
-    dl->AddConvexPolyFilled(head.data(), 3, col);
-    std::vector<ImVec2> shaft = {map(0.0f, 0.35f), map(0.0f, 0.65f), map(0.6f, 0.65f),
-                                 map(0.6f, 0.35f)};
-    dl->AddConvexPolyFilled(shaft.data(), 4, col);
+    ImVec2 head[3] = {map(0.55f, 0.05f), map(1.0f, 0.5f), map(0.55f, 0.95f)};
+    dl->AddConvexPolyFilled(head, 3, col);
+    ImVec2 shaft[4] = {map(0.0f, 0.35f), map(0.0f, 0.65f), map(0.6f, 0.65f), map(0.6f, 0.35f)};
+    dl->AddConvexPolyFilled(shaft, 4, col);
   } else if (name == "check" || name == "tick") {
     ImVec2 pts[3] = {map(0.12f, 0.5f), map(0.4f, 0.2f), map(0.9f, 0.82f)};
     dl->AddPolyline(pts, 3, col, 0, std::max(2.0f, std::min(f.Width(), f.Height()) * 0.16f));
@@ -395,10 +592,9 @@ void UIPainter::PaintSprite(ImDrawList* dl, const UIImage& img, unsigned col) {
                     std::min(f.Width(), f.Height()) * 0.14f);
   } else {
     // An unknown sprite still shows where it stands.
-    std::vector<glm::vec2> poly = Outline(ImageShape::RoundedRect, 0.25f, 0.25f);
-    std::vector<ImVec2> pts;
-    for (auto it = poly.rbegin(); it != poly.rend(); ++it) pts.push_back(f.Map(*it));
-    dl->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), col);
+    Outline(ImageShape::RoundedRect, 0.25f, 0.25f, outline_);
+    for (auto it = outline_.rbegin(); it != outline_.rend(); ++it) rim.push_back(f.Map(*it));
+    dl->AddConvexPolyFilled(rim.data(), static_cast<int>(rim.size()), col);
   }
 }
 
@@ -409,54 +605,55 @@ void UIPainter::PaintText(ImDrawList* dl, const UIText& t) {
   if (t.text.empty() || t.color.a <= 0.001f || t.fontSize <= 0.5f) return;
   ImFont* font = FontFor(t.fontSize, t.bold);
   if (!font) return;
+  UseShapes(dl, false);
   float size = t.fontSize;
   float scale = size / font->FontSize;
   float width = t.max.x - t.min.x, height = t.max.y - t.min.y;
 
-  // Break into lines: at newlines and, when wrapping, at word boundaries within the width.
-  struct Line {
-    const char* b;
-    const char* e;
-    float w;
+  // Calls `line(begin, end, width)` for each line: broken at newlines and, when wrapping, at word
+  // boundaries within the width. Walked twice (to count, then to draw) rather than kept.
+  auto forEachLine = [&](auto&& line) {
+    const char* s = t.text.c_str();
+    const char* end = s + t.text.size();
+    for (;;) {
+      const char* nl = s;
+      while (nl < end && *nl != '\n') ++nl;
+      const char* p = s;
+      do {
+        const char* e = nl;
+        if (t.wrap && width > 1.0f) {
+          e = font->CalcWordWrapPositionA(scale, p, nl, width);
+          if (e == p && p < nl) ++e;  // a word wider than the box still advances
+        }
+        const char* trimmed = e;
+        while (trimmed > p && trimmed[-1] == ' ') --trimmed;
+        line(p, trimmed);
+        p = e;
+        while (p < nl && *p == ' ') ++p;
+      } while (p < nl);
+      if (nl >= end) break;
+      s = nl + 1;
+    }
   };
-  std::vector<Line> lines;
-  const char* s = t.text.c_str();
-  const char* end = s + t.text.size();
-  for (;;) {
-    const char* nl = s;
-    while (nl < end && *nl != '\n') ++nl;
-    const char* p = s;
-    do {
-      const char* e = nl;
-      if (t.wrap && width > 1.0f) {
-        e = font->CalcWordWrapPositionA(scale, p, nl, width);
-        if (e == p && p < nl) ++e;  // a word wider than the box still advances
-      }
-      const char* trimmed = e;
-      while (trimmed > p && trimmed[-1] == ' ') --trimmed;
-      float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p, trimmed).x;
-      lines.push_back({p, trimmed, w});
-      p = e;
-      while (p < nl && *p == ' ') ++p;
-    } while (p < nl);
-    if (nl >= end) break;
-    s = nl + 1;
-  }
+  int count = 0;
+  forEachLine([&](const char*, const char*) { ++count; });
 
-  float totalH = size * static_cast<float>(lines.size());
+  float totalH = size * static_cast<float>(count);
   int col = static_cast<int>(t.align) % 3;  // 0 left, 1 centre, 2 right
   int row = static_cast<int>(t.align) / 3;  // 0 upper, 1 middle, 2 lower
   float y = t.min.y;
   if (row == 1) y = t.min.y + (height - totalH) * 0.5f;
   if (row == 2) y = t.max.y - totalH;
   ImU32 c = ToU32(t.color);
-  for (const Line& l : lines) {
+  forEachLine([&](const char* b, const char* e) {
     float x = t.min.x;
-    if (col == 1) x = t.min.x + (width - l.w) * 0.5f;
-    if (col == 2) x = t.max.x - l.w;
-    if (l.e > l.b) dl->AddText(font, size, ImVec2(std::floor(x), std::floor(y)), c, l.b, l.e);
+    if (col != 0) {
+      float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, b, e).x;
+      x = col == 1 ? t.min.x + (width - w) * 0.5f : t.max.x - w;
+    }
+    if (e > b) dl->AddText(font, size, ImVec2(std::floor(x), std::floor(y)), c, b, e);
     y += size;
-  }
+  });
 }
 
 }  // namespace tintbox::desktop

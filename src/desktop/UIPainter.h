@@ -6,6 +6,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -14,12 +15,14 @@
 struct ImFont;
 struct ImFontAtlas;
 struct ImDrawList;
+struct ImVec2;
+struct ImDrawCmd;
 
 namespace tintbox::desktop {
 
 class UIPainter {
  public:
-  UIPainter() = default;
+  UIPainter();
   ~UIPainter();
   UIPainter(const UIPainter&) = delete;
   UIPainter& operator=(const UIPainter&) = delete;
@@ -46,6 +49,14 @@ class UIPainter {
 
  private:
   void PaintImage(ImDrawList* dl, const UIImage& img);
+  // A circle or rounded rectangle as nine vertices whose edge the shape program computes per
+  // pixel. False when the shape program is missing or the shape is not one it draws.
+  bool PaintShape(ImDrawList* dl, const UIImage& img, unsigned col);
+  void CreateShapeProgram();
+  // Switches what the list draws next with: the shape program, or ImGui's own.
+  void UseShapes(ImDrawList* dl, bool shapes);
+  // Draw-list callback: switches the background list to the shape program.
+  static void UseShapeProgram(const ImDrawList* list, const ImDrawCmd* cmd);
   void PaintSprite(ImDrawList* dl, const UIImage& img, unsigned col);
   void PaintText(ImDrawList* dl, const UIText& t);
   ImFont* FontFor(float size, bool bold) const;
@@ -63,6 +74,13 @@ class UIPainter {
   ImFont* large_ = nullptr;    // baked large, scaled down for everything else
   ImFont* smallBold_ = nullptr;
   ImFont* largeBold_ = nullptr;
+  // The program that draws circles and rounded rectangles with a per-pixel edge.
+  unsigned shapeProgram_ = 0;
+  int shapeProjection_ = -1;
+  bool shapeMode_ = false;  // the list's next draw uses the shape program
+  // Scratch outlines, kept between items and frames.
+  std::vector<glm::vec2> outline_, clipped_;
+  std::vector<ImVec2> points_;
 };
 
 }  // namespace tintbox::desktop
