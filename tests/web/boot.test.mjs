@@ -5,17 +5,14 @@ import assert from "node:assert/strict";
 import {execFileSync} from "node:child_process";
 import {readFileSync} from "node:fs";
 import path from "node:path";
-import {launch, openGame, root, startSite, tempDir} from "./harness.mjs";
+import {openGame, root, tempDir, useSiteAndBrowser} from "./harness.mjs";
 
-let site, browser, tmp;
-before(async () => {
-  site = await startSite();
-  browser = await launch();
+const env = useSiteAndBrowser();
+let tmp;
+before(() => {
   tmp = tempDir("tintbox-boot-");
 });
-after(async () => {
-  await browser?.close();
-  site?.stop();
+after(() => {
   tmp?.remove();
 });
 
@@ -59,7 +56,7 @@ test("the first game frame matches the native screenshot", async (t) => {
                 path.join(tmp.dir, "save.db")],
                {env: {...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy"},
                 stdio: ["ignore", "ignore", "pipe"]});
-  const {ctx, page, problems} = await openGame(browser, site.url, {
+  const {ctx, page, problems} = await openGame(env.browser, env.site.url, {
     width: 540, height: 960, scale: 1, query: "frames=60&seed=1"});
   try {
     await page.waitForFunction(() => window.tintboxSteps() >= 60);

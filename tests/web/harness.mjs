@@ -2,15 +2,17 @@
 // headless by playwright-core (no browser of its own), phone-shaped pages, and touch input aimed
 // through the game's own aiming (the same points a headless script presses).
 //
-//   const site = await startSite();            // TINTBOX_SITE or build/web/site
-//   const browser = await launch();
-//   const {page} = await openGame(browser, site.url, {width: 390, height: 844, scale: 3});
-//   await tapAt(page, await aimPalette(page, 0));
+//   const env = useSiteAndBrowser();            // TINTBOX_SITE or build/web/site, for the file
+//   test("...", async () => {
+//     const {page} = await openGame(env.browser, env.site.url, {width: 390, height: 844});
+//     await tapAt(page, await aimPalette(page, 0));
+//   });
 import {execFileSync, spawn} from "node:child_process";
 import {existsSync, mkdtempSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
 import path from "node:path";
 import {fileURLToPath} from "node:url";
+import {after, before} from "node:test";
 import {chromium} from "playwright-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -56,6 +58,21 @@ export async function launch() {
            "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
            "--disable-default-apps", "--disable-features=Translate,MediaRouter"],
   });
+}
+
+// The site served and one browser for all the tests of a file: started before the first, closed
+// after the last. A test may stop the site itself (env.site.stop()).
+export function useSiteAndBrowser() {
+  const env = {site: null, browser: null};
+  before(async () => {
+    env.site = await startSite();
+    env.browser = await launch();
+  });
+  after(async () => {
+    await env.browser?.close();
+    env.site?.stop();
+  });
+  return env;
 }
 
 // A phone-shaped page with touch, the game loaded and its first frame up.

@@ -1,24 +1,17 @@
 // A phone turned to landscape keeps playing: the page keeps a portrait column of the full height,
 // so the HUD and the palette stay on screen and a touch still lands where it is aimed.
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import assert from "node:assert/strict";
-import {aimPalette, aimPiece, launch, openGame, startSite, tapAt, waitFor,
+import {aimPalette, aimPiece, openGame, tapAt, useSiteAndBrowser, waitFor,
         waitSteps} from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.stop();
-});
+const env = useSiteAndBrowser();
 
 const inside = (p, w, h) => p.x >= 0 && p.y >= 0 && p.x <= w && p.y <= h;
 
 test("a turn to landscape keeps the HUD and the palette on screen", async () => {
-  const {ctx, page, problems} = await openGame(browser, site.url, {width: 390, height: 844, scale: 2});
+  const {ctx, page, problems} = await openGame(env.browser, env.site.url,
+                                               {width: 390, height: 844, scale: 2});
   try {
     const d = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
     await page.setViewportSize({width: 844, height: 390});

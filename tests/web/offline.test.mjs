@@ -1,21 +1,13 @@
 // Installable and offline: after a first visit the service worker holds the game, so a reload
 // with the server gone plays; the manifest names the game, its icons and a portrait full screen.
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import assert from "node:assert/strict";
-import {launch, openGame, startSite, waitFor, waitReady} from "./harness.mjs";
+import {openGame, useSiteAndBrowser, waitFor, waitReady} from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.stop();
-});
+const env = useSiteAndBrowser();
 
 test("a second visit plays with no network", async () => {
-  const {ctx, page} = await openGame(browser, site.url);
+  const {ctx, page} = await openGame(env.browser, env.site.url);
   try {
     const manifest = await page.evaluate(async () => (await fetch("manifest.webmanifest")).json());
     assert.equal(manifest.name, "Tintbox");
@@ -31,7 +23,7 @@ test("a second visit plays with no network", async () => {
         if (await (await caches.open(k)).match("tintbox.data")) return true;
       return false;
     }, null, {timeout: 60000, polling: 250});
-    site.stop();
+    env.site.stop();
     await ctx.setOffline(true);
     await page.reload();
     await waitReady(page);

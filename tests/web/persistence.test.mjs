@@ -1,18 +1,11 @@
 // Progress survives a reload, and a page hidden right after a win (a switch to another app, then
 // the browser dropping the page) keeps the win.
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import assert from "node:assert/strict";
-import {dump, launch, openGame, startSite, waitFor, waitReady, winLevelOne} from "./harness.mjs";
+import {dump, openGame, useSiteAndBrowser, waitFor, waitReady,
+        winLevelOne} from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.stop();
-});
+const env = useSiteAndBrowser();
 
 const board = (d) => d.pieces && d.pieces.length > 0;
 // The level is won and its best score is saved once the end window shows.
@@ -20,7 +13,7 @@ const wonScreen = (d) => d.progress.game_over && d.progress.game_win;
 const syncs = (page) => page.evaluate(() => window.tintboxPersist.syncs);
 
 test("a reload keeps the progress", async () => {
-  const {ctx, page} = await openGame(browser, site.url);
+  const {ctx, page} = await openGame(env.browser, env.site.url);
   try {
     await winLevelOne(page);
     const won = await waitFor(page, wonScreen, "the win screen");
@@ -38,7 +31,7 @@ test("a reload keeps the progress", async () => {
 });
 
 test("a page hidden right after a win keeps it", async () => {
-  const {ctx, page} = await openGame(browser, site.url);
+  const {ctx, page} = await openGame(env.browser, env.site.url);
   try {
     await winLevelOne(page);
     const won = await waitFor(page, wonScreen, "the win screen");
@@ -52,7 +45,7 @@ test("a page hidden right after a win keeps it", async () => {
                                       !window.tintboxPersist.running, before, {timeout: 5000});
     await page.close();
     const again = await ctx.newPage();
-    await again.goto(site.url);
+    await again.goto(env.site.url);
     await waitReady(again);
     const back = await waitFor(again, board, "a board in a new page");
     assert.ok(won.progress.best_score > 0);
@@ -63,7 +56,7 @@ test("a page hidden right after a win keeps it", async () => {
 });
 
 test("a save that cannot be written back is shown", async () => {
-  const {ctx, page} = await openGame(browser, site.url);
+  const {ctx, page} = await openGame(env.browser, env.site.url);
   try {
     await waitFor(page, board, "a board");
     // IndexedDB refusing every write (a full or locked store).

@@ -1,19 +1,11 @@
 // Level 1 played to a win by touch alone on phone-shaped screens, read back through the page's
 // state dump (the headless host's JSON); the audio context runs once the first tap is in, and the
 // game's haptics reach navigator.vibrate.
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import assert from "node:assert/strict";
-import {launch, openGame, startSite, waitFor, winLevelOne} from "./harness.mjs";
+import {openGame, useSiteAndBrowser, waitFor, winLevelOne} from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.stop();
-});
+const env = useSiteAndBrowser();
 
 const phones = [
   {width: 390, height: 844, scale: 2},
@@ -23,16 +15,16 @@ const phones = [
 
 for (const phone of phones) {
   test(`level 1 is won by touch at ${phone.width}x${phone.height} @${phone.scale}`, async () => {
-    const ctx = await browser.newContext({viewport: {width: phone.width, height: phone.height},
-                                          deviceScaleFactor: phone.scale, hasTouch: true,
-                                          isMobile: true});
+    const ctx = await env.browser.newContext({
+      viewport: {width: phone.width, height: phone.height}, deviceScaleFactor: phone.scale,
+      hasTouch: true, isMobile: true});
     // The phone's vibrator, as the page sees it.
     await ctx.addInitScript(() => {
       window.vibrations = [];
       Object.defineProperty(navigator, "vibrate",
                             {value: (p) => (window.vibrations.push(p), true), configurable: true});
     });
-    const {page, problems} = await openGame(browser, site.url, {context: ctx});
+    const {page, problems} = await openGame(env.browser, env.site.url, {context: ctx});
     try {
       const canvas = await page.evaluate(() => {
         const c = document.getElementById("canvas");
