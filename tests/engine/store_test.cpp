@@ -205,6 +205,18 @@ TEST_F(StoreTest, MissingFileAndFoldersAreCreatedQuietly) {
   s.Close();
   EXPECT_TRUE(fs::exists(nested));
   EXPECT_TRUE(log_.empty());
+
+  // A bare file name (`--save s.db`) is a file in the working folder, which has no parent to make.
+  fs::path was = fs::current_path();
+  fs::current_path(dir_);
+  SaveStore bare;
+  bool opened = bare.Open("bare.db");
+  bare.SetInt("Level", 3);
+  bare.Close();
+  fs::current_path(was);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(fs::exists(dir_ + "/bare.db"));
+  EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
 TEST_F(StoreTest, DamagedFilesAreSetAsideAndPlayStartsFromDefaults) {

@@ -402,7 +402,10 @@ bool SaveStore::Open(const std::string& path) {
     return false;
   }
 
+  // `ec` may still hold the status query's "no such file" for a new save: only the folder's own
+  // creation decides here (a bare file name has no folder to make).
   fs::path parent = fs::path(path).parent_path();
+  ec.clear();
   if (!parent.empty()) fs::create_directories(parent, ec);
   if (ec) {
     MemoryOnly("cannot create " + parent.string() + " (" + ec.message() +
