@@ -116,6 +116,7 @@ class DesktopHost {
   const FrameTimes& LastTimes() const { return times_; }
   const FrameData& LastFrame() const { return frame_; }
   int LastDrawCalls() const { return renderer_.LastDrawCalls(); }
+  UIPainter& Painter() { return painter_; }
   int LastInstances() const { return renderer_.LastInstances(); }
   long LastTriangles() const { return renderer_.LastTriangles(); }
   int LastCulled() const { return renderer_.LastCulled(); }

@@ -304,6 +304,12 @@ void UIPainter::UseShapes(ImDrawList* dl, bool shapes) {
 void UIPainter::EndFrame() {
   if (!inFrame_) return;
   ImGui::Render();
+  const ImDrawData* dd = ImGui::GetDrawData();
+  lastTriangles_ = dd->TotalIdxCount / 3;
+  lastDrawCalls_ = 0;
+  for (int i = 0; i < dd->CmdListsCount; ++i)
+    for (const ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer)
+      if (!c.UserCallback && c.ElemCount > 0) ++lastDrawCalls_;
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   inFrame_ = false;
 }
@@ -349,9 +355,9 @@ in vec2 Frag_Shape;
 in vec4 Frag_Color;
 layout (location = 0) out vec4 Out_Color;
 void main() {
-  // Radius units per pixel, from whichever axis is not mirrored within this 2x2 block.
+  // Radius units per pixel (both axes scale alike; a derivative is taken within one triangle).
   vec2 q = Frag_Shape;
-  float unit = max(length(vec2(dFdx(q.x), dFdy(q.x))), length(vec2(dFdx(q.y), dFdy(q.y))));
+  float unit = length(vec2(dFdx(q.x), dFdy(q.x)));
   float d = (length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 1.0) / max(unit, 1e-6);
   Out_Color = vec4(Frag_Color.rgb, Frag_Color.a * clamp(0.5 - d, 0.0, 1.0));
 }
@@ -438,7 +444,7 @@ void UIPainter::UseShapeProgram(const ImDrawList*, const ImDrawCmd* cmd) {
 }
 
 bool UIPainter::PaintShape(ImDrawList* dl, const UIImage& img, unsigned col) {
-  if (!shapeProgram_) return false;
+  if (!PerPixelShapes()) return false;
   Frame f(img.corners);
   float w = f.Width(), h = f.Height();
   glm::vec2 eu = f.u / w, ev = f.v / h;

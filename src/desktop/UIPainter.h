@@ -44,6 +44,14 @@ class UIPainter {
   // Renders what was painted (and any ImGui windows) into the current framebuffer.
   void EndFrame();
 
+  // Circles and rounded rectangles with a per-pixel edge (on when the program built), or all as
+  // ImGui polygons (what the per-pixel edge is checked against).
+  void SetPerPixelShapes(bool on) { perPixelShapes_ = on; }
+  bool PerPixelShapes() const { return perPixelShapes_ && shapeProgram_ != 0; }
+  // What the last EndFrame drew, all lists together.
+  int LastTriangles() const { return lastTriangles_; }
+  int LastDrawCalls() const { return lastDrawCalls_; }
+
   // Size of a text run at a pixel size (for layout checks).
   glm::vec2 MeasureText(const std::string& text, float fontSize) const;
 
@@ -77,10 +85,13 @@ class UIPainter {
   // The program that draws circles and rounded rectangles with a per-pixel edge.
   unsigned shapeProgram_ = 0;
   int shapeProjection_ = -1;
+  bool perPixelShapes_ = true;
   bool shapeMode_ = false;  // the list's next draw uses the shape program
   // Scratch outlines, kept between items and frames.
   std::vector<glm::vec2> outline_, clipped_;
   std::vector<ImVec2> points_;
+  int lastTriangles_ = 0;
+  int lastDrawCalls_ = 0;
 };
 
 }  // namespace tintbox::desktop
