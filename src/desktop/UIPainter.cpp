@@ -114,6 +114,15 @@ void ClipHalfPlane(const std::vector<glm::vec2>& poly, glm::vec2 n, float d,
   }
 }
 
+// Sides for a circle of `radius` pixels whose flats stay within 0.15 pixels of the true curve, a
+// multiple of 4 (each quarter alike) from 12 to 48.
+int CircleSegments(float radius) {
+  constexpr float kMaxError = 0.15f;
+  if (radius <= kMaxError) return 12;
+  int n = static_cast<int>(std::ceil(kPi / std::acos(1.0f - kMaxError / radius)));
+  return std::clamp((n + 3) / 4 * 4, 12, 48);
+}
+
 // Where a ray from the square's centre at `angle` (0 = up, growing clockwise) leaves the shape.
 glm::vec2 RimPoint(float angle, bool circle) {
   glm::vec2 d(std::sin(angle), std::cos(angle));
@@ -121,6 +130,25 @@ glm::vec2 RimPoint(float angle, bool circle) {
   float tx = std::fabs(d.x) > 1e-6f ? 0.5f / std::fabs(d.x) : FLT_MAX;
   float ty = std::fabs(d.y) > 1e-6f ? 0.5f / std::fabs(d.y) : FLT_MAX;
   return glm::vec2(0.5f) + d * std::min(tx, ty);
+}
+
+// The same shape in the same place, drawn opaque and whole: `top` hides every pixel of `below`.
+// (Its anti-aliased edge no longer blends over a copy of itself, which made that edge darker.)
+bool Hides(const UIImage& top, const UIImage& below) {
+  if (top.color.a < 1.0f || (top.fill != FillMethod::None && top.fillAmount < 1.0f)) return false;
+  if (top.shape != below.shape || top.cornerRadius != below.cornerRadius) return false;
+  if (top.shape == ImageShape::Sprite && top.sprite != below.sprite) return false;
+  for (size_t k = 0; k < top.corners.size(); ++k)
+    if (glm::any(glm::greaterThan(glm::abs(top.corners[k] - below.corners[k]), glm::vec2(0.01f))))
+      return false;
+  return true;
+}
+
+// Whether one of the few images just after item `i` hides it (a star drawn grey, then gold).
+bool CoveredNext(const std::vector<UIItem>& items, size_t i) {
+  for (size_t j = i + 1; j < items.size() && j <= i + 4; ++j)
+    if (items[j].kind == UIItem::Kind::Image && Hides(items[j].image, items[i].image)) return true;
+  return false;
 }
 
 }  // namespace
@@ -282,11 +310,13 @@ void UIPainter::BeginFrame(int width, int height, float dt) {
 void UIPainter::Paint(const SceneUI& ui) {
   if (!inFrame_) return;
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
-  for (const UIItem& item : ui.items) {
-    if (item.kind == UIItem::Kind::Image)
-      PaintImage(dl, item.image);
-    else
+  for (size_t i = 0; i < ui.items.size(); ++i) {
+    const UIItem& item = ui.items[i];
+    if (item.kind == UIItem::Kind::Image) {
+      if (!CoveredNext(ui.items, i)) PaintImage(dl, item.image);
+    } else {
       PaintText(dl, item.text);
+    }
   }
   // The lists drawn after this one (the debug overlay's windows) get the backend's own state.
   UseShapes(dl, false);
@@ -590,12 +620,13 @@ void UIPainter::PaintSprite(ImDrawList* dl, const UIImage& img, unsigned col) {
     ImVec2 pts[3] = {map(0.12f, 0.5f), map(0.4f, 0.2f), map(0.9f, 0.82f)};
     dl->AddPolyline(pts, 3, col, 0, std::max(2.0f, std::min(f.Width(), f.Height()) * 0.16f));
   } else if (name == "ring") {
-    for (int i = 0; i <= 48; ++i) {
-      float a = 2.0f * kPi * static_cast<float>(i) / 48.0f;
+    float thickness = std::min(f.Width(), f.Height()) * 0.14f;
+    int n = CircleSegments(0.42f * std::max(f.Width(), f.Height()) + thickness * 0.5f);
+    for (int i = 0; i <= n; ++i) {
+      float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(n);
       rim.push_back(map(0.5f + 0.42f * std::cos(a), 0.5f + 0.42f * std::sin(a)));
     }
-    dl->AddPolyline(rim.data(), static_cast<int>(rim.size()), col, 0,
-                    std::min(f.Width(), f.Height()) * 0.14f);
+    dl->AddPolyline(rim.data(), static_cast<int>(rim.size()), col, 0, thickness);
   } else {
     // An unknown sprite still shows where it stands.
     Outline(ImageShape::RoundedRect, 0.25f, 0.25f, outline_);

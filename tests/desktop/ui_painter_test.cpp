@@ -1,5 +1,6 @@
 // The UI painter in a real window: circles and rounded rectangles drawn with a per-pixel edge
-// look like ImGui's polygons (same place, same one-pixel ramp), at a fraction of the triangles.
+// look like ImGui's polygons (same place, same one-pixel ramp), at a fraction of the triangles;
+// an image wholly hidden by the one drawn over it is left out.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,21 +55,36 @@ Comparison Compare(const Pixels& a, const Pixels& b) {
   return c;
 }
 
-TEST(UIPainter, PerPixelShapesLookLikeImGuisPolygons) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+class UIPainterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HostOptions o;
+    o.width = 320;
+    o.height = 320;
+    o.vsync = false;
+    o.pace = false;
+    std::string err;
+    ASSERT_TRUE(host.Open(o, err)) << err;
+  }
+  void TearDown() override { host.Close(); }
+  // Triangles the painter sends for these items.
+  int Triangles(const std::vector<UIItem>& items) {
+    host.SetFrameHook([&](FrameData& f) { f.ui.items = items; });
+    host.Frame();
+    return host.Painter().LastTriangles();
+  }
+
   DesktopHost host;
-  HostOptions o;
-  o.width = 320;
-  o.height = 320;
-  o.vsync = false;
-  o.pace = false;
-  std::string err;
-  ASSERT_TRUE(host.Open(o, err)) << err;
+};
+
+TEST_F(UIPainterTest, PerPixelShapesLookLikeImGuisPolygons) {
   ASSERT_TRUE(host.Painter().PerPixelShapes());
 
-  // Big and small circles (one with its edges between pixel centres), a pill whose radius is half its height, corners on a turned panel,
-  // see-through layers over one another: every case where the edge is worked out differently.
+  // Big and small circles (one with its edges between pixel centres), a pill whose radius is half
+  // its height, corners on a turned panel, see-through layers over one another: every case where
+  // the edge is worked out differently.
   const glm::vec4 orange(0.97f, 0.54f, 0.0f, 1.0f), blue(0.12f, 0.53f, 0.9f, 1.0f);
   const std::vector<UIItem> items = {
       Shape(ImageShape::RoundedRect, Quad({160, 250}, 300, 110), {1, 1, 1, 0.9f}, 35),
@@ -78,11 +94,11 @@ TEST(UIPainter, PerPixelShapesLookLikeImGuisPolygons) {
       Shape(ImageShape::Circle, Quad({150, 40}, 13, 13), blue),
       Shape(ImageShape::Circle, Quad({270.7f, 150.4f}, 49.3f, 49.3f), orange),
       Shape(ImageShape::RoundedRect, Quad({230, 60}, 140, 42), blue, 21),
-      Shape(ImageShape::RoundedRect, Quad({120, 150}, 150, 60, 30.0f), {0.5f, 0.1f, 0.6f, 0.7f}, 12),
+      Shape(ImageShape::RoundedRect, Quad({120, 150}, 150, 60, 30.0f), {0.5f, 0.1f, 0.6f, 0.7f},
+            12),
       Shape(ImageShape::RoundedRect, Quad({250, 250}, 40, 8), orange, 2.5f),
   };
   host.SetFrameHook([&](FrameData& f) { f.ui.items = items; });
-
   auto shot = [&](bool perPixel) {
     host.Painter().SetPerPixelShapes(perPixel);
     host.Frame();
@@ -107,7 +123,28 @@ TEST(UIPainter, PerPixelShapesLookLikeImGuisPolygons) {
   EXPECT_LT(c.differing, 1500);
   EXPECT_LE(c.far, 16);
   EXPECT_LE(c.worst, 64);
-  host.Close();
+}
+
+TEST_F(UIPainterTest, AnImageHiddenUnderTheSameShapeOpaqueIsNotDrawn) {
+  const glm::vec4 grey(0.8f, 0.8f, 0.8f, 1.0f), gold(1.0f, 0.8f, 0.2f, 1.0f);
+  UIItem star = Shape(ImageShape::Sprite, Quad({100, 100}, 44, 44), grey);
+  star.image.sprite = "star";
+  int one = Triangles({star});
+  ASSERT_GT(one, 0);
+  UIItem goldStar = star;
+  goldStar.image.color = gold;
+  EXPECT_EQ(Triangles({star, goldStar}), one);
+
+  // Anything that lets the one below show keeps it: see-through, part-filled, moved, another
+  // shape.
+  UIItem seeThrough = goldStar, partFilled = goldStar, moved = goldStar, circle = goldStar;
+  seeThrough.image.color.a = 0.9f;
+  partFilled.image.fill = tintbox::desktop::FillMethod::Horizontal;
+  partFilled.image.fillAmount = 0.5f;
+  moved.image.corners = Quad({101, 100}, 44, 44);
+  circle.image.shape = ImageShape::Circle;
+  for (const UIItem& top : {seeThrough, partFilled, moved, circle})
+    EXPECT_GT(Triangles({star, top}), one);
 }
 
 }  // namespace
