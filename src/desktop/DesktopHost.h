@@ -120,6 +120,7 @@ class DesktopHost {
   int LastInstances() const { return renderer_.LastInstances(); }
   long LastTriangles() const { return renderer_.LastTriangles(); }
   int LastCulled() const { return renderer_.LastCulled(); }
+  long LastCoveredPixels() const { return renderer_.LastCoveredPixels(); }
   // Sends every instance and triangle (false): what culling must never show a difference from.
   void SetCulling(bool on) { renderer_.SetCulling(on); }
   // Waits for the GPU after the 3D view, the UI and the swap (HostOptions::finishStages).

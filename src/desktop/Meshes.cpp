@@ -281,6 +281,11 @@ MeshData BuildMesh(MeshKind kind) {
       b.FlatQuad({lo, hi, lo}, {il, hi, il}, {ih, hi, il}, {hi, hi, lo}, {0, 1, 0});
       b.FlatQuad({lo, hi, hi}, {hi, hi, hi}, {ih, hi, ih}, {il, hi, ih}, {0, 1, 0});
       b.EndSubMesh();
+      // The floor is a solid slab (a tray hides what lies under it), shrunk a hair like the
+      // rounded box's cores.
+      const glm::vec3 centre(0.0f, (lo + fy) * 0.5f, 0.0f),
+          half = glm::vec3(hi, (fy - lo) * 0.5f, hi) * 0.995f;
+      b.data.solidCores.push_back({centre - half, centre + half});
       break;
     }
     case MeshKind::BoxLid:

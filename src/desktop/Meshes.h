@@ -43,7 +43,8 @@ struct MeshData {
   std::vector<std::uint32_t> indices;
   std::vector<SubMesh> subMeshes;
   // Boxes that lie inside the closed mesh and inside one convex part of it: whatever the eye sees
-  // through them is hidden. Empty for open or thin meshes.
+  // through them is hidden. Empty for thin meshes and for open ones without a solid part (an open
+  // box has its floor slab).
   std::vector<MeshBox> solidCores;
 };
 

@@ -355,6 +355,7 @@ void Renderer3D::Draw(const Scene3D& scene, int width, int height) {
   instances_ = 0;
   culled_ = 0;
   triangles_ = 0;
+  covered_ = 0;
   if (!ready_ || width <= 0 || height <= 0) return;
   bool blur = scene.hasCamera && scene.blurEnabled && scene.blurSize > 0.01f;
   if (blur) {
@@ -364,6 +365,8 @@ void Renderer3D::Draw(const Scene3D& scene, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   glViewport(0, 0, width, height);
+  viewWidth_ = width;
+  viewHeight_ = height;
   const glm::vec4& c = scene.camera.clearColor;
   glClearColor(c.r, c.g, c.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -585,6 +588,97 @@ bool Renderer3D::Repeats(size_t index) {
   }
 }
 
+// Where a big block is sure to lie behind a nearer opaque block: a screen rectangle inside the
+// face of one of that block's solid cores that looks at the eye, with the big block wholly beyond
+// the face's plane. Every sight line through the rectangle then meets the nearer block's surface
+// (which encloses the core) before any part of the big one, so the big one's pixels there would
+// fail the depth test or be painted over.
+Renderer3D::BigDraw Renderer3D::Covered(size_t index, const glm::mat4& viewProjection) const {
+  const Candidate& c = candidates_[index];
+  const float w = static_cast<float>(viewWidth_), h = static_cast<float>(viewHeight_);
+  BigDraw out{{0, 0, viewWidth_, viewHeight_}, {0, 0, 0, 0}};
+  if (c.screenLo.x > -1e29f) {
+    // One pixel of room each way: the bounds are of the mesh's box, the pixels are rounded.
+    out.bounds = {static_cast<int>(std::floor((c.screenLo.x * 0.5f + 0.5f) * w)) - 1,
+                  static_cast<int>(std::floor((c.screenLo.y * 0.5f + 0.5f) * h)) - 1,
+                  static_cast<int>(std::ceil((c.screenHi.x * 0.5f + 0.5f) * w)) + 1,
+                  static_cast<int>(std::ceil((c.screenHi.y * 0.5f + 0.5f) * h)) + 1};
+    out.bounds = glm::clamp(out.bounds, glm::ivec4(0),
+                            glm::ivec4(viewWidth_, viewHeight_, viewWidth_, viewHeight_));
+  }
+  const GpuMesh& g = meshes_[static_cast<int>(c.kind)];
+  glm::mat4 world(c.instance.m0, c.instance.m1, c.instance.m2, c.instance.m3);
+  long best = 0;
+  for (const Occluder& o : occluders_) {
+    if (o.candidate == index || candidates_[o.candidate].drop) continue;
+    const Candidate& oc = candidates_[o.candidate];
+    glm::mat4 clipFromBlock =
+        viewProjection * glm::mat4(oc.instance.m0, oc.instance.m1, oc.instance.m2, oc.instance.m3);
+    glm::mat4 toBlock = o.inverseWorld * world;
+    glm::vec3 corners[8];
+    for (int i = 0; i < 8; ++i)
+      corners[i] = glm::vec3(toBlock * glm::vec4((i & 1) ? g.bounds.hi.x : g.bounds.lo.x,
+                                                 (i & 2) ? g.bounds.hi.y : g.bounds.lo.y,
+                                                 (i & 4) ? g.bounds.hi.z : g.bounds.lo.z, 1.0f));
+    for (const Box& core : *o.cores)
+      for (int a = 0; a < 3; ++a)
+        for (int side = 0; side < 2; ++side) {
+          float face = side ? core.hi[a] : core.lo[a];
+          float toward = side ? 1.0f : -1.0f;  // the face's outward direction along axis a
+          if ((o.eye[a] - face) * toward <= 1e-4f) continue;
+          bool beyond = true;
+          for (const glm::vec3& p : corners) beyond = beyond && (face - p[a]) * toward > 1e-4f;
+          if (!beyond) continue;
+          // The face's corners on screen, in order round it.
+          int u = (a + 1) % 3, t = (a + 2) % 3;
+          glm::vec2 quad[4];
+          bool front = true;
+          for (int k = 0; k < 4; ++k) {
+            glm::vec3 p;
+            p[a] = face;
+            p[u] = (k == 1 || k == 2) ? core.hi[u] : core.lo[u];
+            p[t] = (k >= 2) ? core.hi[t] : core.lo[t];
+            glm::vec4 clip = clipFromBlock * glm::vec4(p, 1.0f);
+            front = front && clip.w > 1e-6f;
+            if (!front) break;
+            quad[k] = {(clip.x / clip.w * 0.5f + 0.5f) * w, (clip.y / clip.w * 0.5f + 0.5f) * h};
+          }
+          if (!front) continue;
+          // The rectangle between the second-lowest and second-highest corner each way, a pixel
+          // inside, kept only if its corners lie inside the face.
+          float xs[4] = {quad[0].x, quad[1].x, quad[2].x, quad[3].x};
+          float ys[4] = {quad[0].y, quad[1].y, quad[2].y, quad[3].y};
+          std::sort(xs, xs + 4);
+          std::sort(ys, ys + 4);
+          glm::ivec4 r(static_cast<int>(std::ceil(xs[1] + 1.0f)),
+                       static_cast<int>(std::ceil(ys[1] + 1.0f)),
+                       static_cast<int>(std::floor(xs[2] - 1.0f)),
+                       static_cast<int>(std::floor(ys[2] - 1.0f)));
+          r = glm::clamp(r, glm::ivec4(out.bounds.x, out.bounds.y, out.bounds.x, out.bounds.y),
+                         glm::ivec4(out.bounds.z, out.bounds.w, out.bounds.z, out.bounds.w));
+          long area = static_cast<long>(r.z - r.x) * static_cast<long>(r.w - r.y);
+          if (r.x >= r.z || r.y >= r.w || area <= best) continue;
+          float turn = 0.0f;  // the quad's winding on screen
+          for (int k = 0; k < 4; ++k)
+            turn += quad[k].x * quad[(k + 1) % 4].y - quad[(k + 1) % 4].x * quad[k].y;
+          bool inside = turn != 0.0f;
+          for (int k = 0; k < 4 && inside; ++k) {
+            glm::vec2 e = quad[(k + 1) % 4] - quad[k];
+            for (int q = 0; q < 4 && inside; ++q) {
+              glm::vec2 p(static_cast<float>((q & 1) ? r.z : r.x),
+                          static_cast<float>((q & 2) ? r.w : r.y));
+              float cross = e.x * (p.y - quad[k].y) - e.y * (p.x - quad[k].x);
+              inside = cross * turn > 0.0f;
+            }
+          }
+          if (!inside) continue;
+          best = area;
+          out.hole = r;
+        }
+  }
+  return out;
+}
+
 void Renderer3D::DrawMeshes(const Scene3D& scene) {
   const int kinds = static_cast<int>(MeshKind::Count);
   for (int k = 0; k < kinds; ++k)
@@ -608,9 +702,14 @@ void Renderer3D::DrawMeshes(const Scene3D& scene) {
       float ka = ca.pass == 0 ? ca.depth : 0.0f, kb = cb.pass == 0 ? cb.depth : 0.0f;
       return ka < kb;
     });
+  glm::mat4 vp = scene.camera.projection * scene.camera.view;
+  for (auto& perKind : bigDraws_)
+    for (auto& variant : perKind) variant.clear();
   for (std::uint32_t i : order_) {
     const Candidate& c = candidates_[i];
     batches_[static_cast<int>(c.kind)][c.pass][c.full ? 1 : 0].push_back(c.instance);
+    if (c.pass == kBigPass)
+      bigDraws_[static_cast<int>(c.kind)][c.full ? 1 : 0].push_back(Covered(i, vp));
   }
 
   // One upload for the frame, in drawing order.
@@ -632,7 +731,6 @@ void Renderer3D::DrawMeshes(const Scene3D& scene) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)),
                   upload_.data());
 
-  glm::mat4 vp = scene.camera.projection * scene.camera.view;
   glUseProgram(meshProgram_);
   glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
   glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(scene.camera.position));
@@ -666,21 +764,52 @@ void Renderer3D::DrawMeshes(const Scene3D& scene) {
         if (count == 0) continue;
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        auto base = offsets[k][pass][v] * sizeof(Instance);
-        for (int a = 0; a < 6; ++a)
-          glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                reinterpret_cast<void*>(base + static_cast<size_t>(a) * 16));
+        auto point = [&](size_t first) {
+          auto base = first * sizeof(Instance);
+          for (int a = 0; a < 6; ++a)
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + static_cast<size_t>(a) * 16));
+        };
         glUniform1f(meshUniforms_.doubleSided, g.doubleSided ? 1.0f : 0.0f);
         if (g.doubleSided)
           glDisable(GL_CULL_FACE);
         else
           glEnable(GL_CULL_FACE);
         int indices = v == 1 ? g.indexCount : g.upperCount;
-        glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(count));
-        ++drawCalls_;
         instances_ += static_cast<int>(count);
         triangles_ += static_cast<long>(count) * (indices / 3);
+        if (pass != kBigPass) {
+          point(offsets[k][pass][v]);
+          glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr,
+                                  static_cast<GLsizei>(count));
+          ++drawCalls_;
+          continue;
+        }
+        // A big block is drawn around the part of it that is sure to be covered: up to four
+        // bands, so those pixels are not even rasterised.
+        for (size_t j = 0; j < count; ++j) {
+          point(offsets[k][pass][v] + j);
+          const BigDraw& d = bigDraws_[k][v][j];
+          const glm::ivec4 &b = d.bounds, &h = d.hole;
+          if (h.x >= h.z || h.y >= h.w) {
+            glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, 1);
+            ++drawCalls_;
+            continue;
+          }
+          covered_ += static_cast<long>(h.z - h.x) * (h.w - h.y);
+          const glm::ivec4 bands[4] = {{b.x, b.y, b.z, h.y},
+                                       {b.x, h.w, b.z, b.w},
+                                       {b.x, h.y, h.x, h.w},
+                                       {h.z, h.y, b.z, h.w}};
+          glEnable(GL_SCISSOR_TEST);
+          for (const glm::ivec4& r : bands) {
+            if (r.x >= r.z || r.y >= r.w) continue;
+            glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
+            glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, 1);
+            ++drawCalls_;
+          }
+          glDisable(GL_SCISSOR_TEST);
+        }
       }
     }
   }

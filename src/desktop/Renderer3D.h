@@ -54,6 +54,8 @@ class Renderer3D {
   int LastInstances() const { return instances_; }   // instances sent, after culling
   long LastTriangles() const { return triangles_; }  // triangles sent, after culling
   int LastCulled() const { return culled_; }         // instances dropped (outside, hidden, repeats)
+  // Pixels of big blocks (the ground, a base) left out because nearer blocks surely cover them.
+  long LastCoveredPixels() const { return covered_; }
 
  private:
   struct Instance {
@@ -104,7 +106,14 @@ class Renderer3D {
     int width = 0, height = 0;
   };
 
+  // A big block's draw: its bounds on screen and the part of them that nearer opaque blocks are
+  // sure to cover (pixels, [x0, x1) x [y0, y1); empty when x0 >= x1).
+  struct BigDraw {
+    glm::ivec4 bounds, hole;
+  };
+
   void DrawMeshes(const Scene3D& scene);
+  BigDraw Covered(size_t index, const glm::mat4& viewProjection) const;
   void Prepare(const Scene3D& scene);
   bool Hidden(const Candidate& c, size_t self) const;
   bool Repeats(size_t index);
@@ -131,13 +140,15 @@ class Renderer3D {
   // [kind][pass][underside sent]
   std::vector<Instance> batches_[static_cast<int>(MeshKind::Count)][kPasses][2];
   std::vector<std::uint32_t> order_;  // candidates_ drawn, in drawing order
+  std::vector<BigDraw> bigDraws_[static_cast<int>(MeshKind::Count)][2];  // beside the big batches
+  int viewWidth_ = 0, viewHeight_ = 0;
   std::vector<Instance> upload_;
   std::vector<Candidate> candidates_;
   std::vector<Occluder> occluders_;
   std::vector<std::uint32_t> repeatTable_;  // open addressing over candidates_, per frame
   Target scene_, half_[2];
   int drawCalls_ = 0, instances_ = 0, culled_ = 0;
-  long triangles_ = 0;
+  long triangles_ = 0, covered_ = 0;
 };
 
 }  // namespace tintbox::desktop

@@ -231,8 +231,9 @@ TEST_F(DesktopRender, AThousandPiecesCostOneCallPerMeshKind) {
   o.withUI = false;
   Build(o);
   Shot(0);
-  // Pieces, the box and the ground: three mesh kinds.
-  EXPECT_EQ(host_.LastDrawCalls(), 3);
+  // The pieces in one call; the box and the ground are big blocks, drawn in at most four bands
+  // each round what covers them.
+  EXPECT_LE(host_.LastDrawCalls(), 1 + 2 * 4);
   EXPECT_EQ(host_.LastFrame().scene.meshes.size(), 1056u + 2u);
 }
 
@@ -335,6 +336,7 @@ class GameRender : public ::testing::Test {
     Pixels culled = host_.Captured();
     long sent = host_.LastTriangles();
     int dropped = host_.LastCulled();
+    covered_ = host_.LastCoveredPixels();
 
     host_.SetCulling(false);
     host_.SetFrameHook([&](tintbox::desktop::FrameData& f) { f = saved; });
@@ -382,6 +384,7 @@ class GameRender : public ::testing::Test {
   std::unique_ptr<tintbox::session::Session> game_;
   std::string save_;
   bool draw_ = false;
+  long covered_ = 0;  // of the last culled frame
 };
 
 TEST_F(GameRender, CullingLeavesEveryPixelOfAPlayedLevelAsItWas) {
@@ -390,6 +393,9 @@ TEST_F(GameRender, CullingLeavesEveryPixelOfAPlayedLevelAsItWas) {
   ASSERT_TRUE(game_->RunUntil("scene_loaded", 10));
   game_->StepFrames(30);
   ExpectCullingInvisible("level30-start");
+  // The tray covers most of the mat and, with the mat, much of the ground: those pixels of theirs
+  // are not drawn at all.
+  EXPECT_GT(covered_, host_.Width() * host_.Height() / 2);
   // A steady board keeps its render list.
   draw_ = true;
   std::uint64_t builds = host_.RenderListBuilds();
