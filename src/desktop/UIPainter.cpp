@@ -151,6 +151,39 @@ bool CoveredNext(const std::vector<UIItem>& items, size_t i) {
   return false;
 }
 
+// An element's frame as a circle: its centre and radius in pixels, if it is one (square, unturned
+// or turned, not sheared).
+bool AsCircle(const UIImage& img, glm::vec2& centre, float& radius) {
+  if (img.shape != ImageShape::Circle) return false;
+  glm::vec2 u = img.corners[3] - img.corners[0], v = img.corners[1] - img.corners[0];
+  float w = glm::length(u), h = glm::length(v);
+  if (w < 0.5f || std::fabs(w - h) > 0.01f || std::fabs(glm::dot(u, v)) > 1e-3f * w * h)
+    return false;
+  centre = img.corners[0] + 0.5f * (u + v);
+  radius = 0.5f * w;
+  return true;
+}
+
+// How far around item `i`'s centre one of the few opaque, whole circles just after it hides it
+// (a palette button: its shadow, the white disc, the colour on top), with a pixel to spare
+// beyond the half pixel of edge ramp; 0 when none does. What is drawn between the two lies under
+// the top circle too, so leaving that middle out of item `i` changes nothing on screen.
+float HiddenCore(const std::vector<UIItem>& items, size_t i) {
+  glm::vec2 centre;
+  float radius = 0.0f, hidden = 0.0f;
+  if (items[i].kind != UIItem::Kind::Image || !AsCircle(items[i].image, centre, radius)) return 0;
+  for (size_t j = i + 1; j < items.size() && j <= i + 4; ++j) {
+    const UIImage& top = items[j].image;
+    glm::vec2 c;
+    float r = 0.0f;
+    if (items[j].kind != UIItem::Kind::Image || top.color.a < 1.0f ||
+        (top.fill != FillMethod::None && top.fillAmount < 1.0f) || !AsCircle(top, c, r))
+      continue;
+    hidden = std::max(hidden, r - glm::length(c - centre) - 1.0f);
+  }
+  return hidden;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -313,7 +346,7 @@ void UIPainter::Paint(const SceneUI& ui) {
   for (size_t i = 0; i < ui.items.size(); ++i) {
     const UIItem& item = ui.items[i];
     if (item.kind == UIItem::Kind::Image) {
-      if (!CoveredNext(ui.items, i)) PaintImage(dl, item.image);
+      if (!CoveredNext(ui.items, i)) PaintImage(dl, item.image, HiddenCore(ui.items, i));
     } else {
       PaintText(dl, item.text);
     }
@@ -363,6 +396,8 @@ namespace {
 
 // Below this corner radius (in pixels) a rounded rectangle is drawn as a polygon.
 constexpr float kMinShapeRadius = 2.0f;
+// A circle's hidden middle smaller than this (in pixels) is drawn anyway.
+constexpr float kMinHiddenRadius = 4.0f;
 
 const char* const kShapeVertex = R"(
 precision highp float;
@@ -473,7 +508,7 @@ void UIPainter::UseShapeProgram(const ImDrawList*, const ImDrawCmd* cmd) {
                         reinterpret_cast<const void*>(offsetof(ImDrawVert, col)));
 }
 
-bool UIPainter::PaintShape(ImDrawList* dl, const UIImage& img, unsigned col) {
+bool UIPainter::PaintShape(ImDrawList* dl, const UIImage& img, unsigned col, float hiddenRadius) {
   if (!PerPixelShapes()) return false;
   Frame f(img.corners);
   float w = f.Width(), h = f.Height();
@@ -492,10 +527,43 @@ bool UIPainter::PaintShape(ImDrawList* dl, const UIImage& img, unsigned col) {
   } else {
     return false;
   }
+  glm::vec2 centre = f.origin + 0.5f * (f.u + f.v);
+  if (img.shape == ImageShape::Circle) {
+    // An octagon around the circle and the pixel beyond it, a sixth smaller than the square; the
+    // middle that an opaque circle drawn later hides is left open.
+    const float outer = (radius + 1.0f) / std::cos(kPi / 8.0f);
+    if (hiddenRadius >= outer) return true;  // wholly hidden
+    bool ring = hiddenRadius >= kMinHiddenRadius;
+    UseShapes(dl, true);
+    dl->PrimReserve(ring ? 48 : 24, ring ? 16 : 9);
+    auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    auto corner = [&](int k, float at) {
+      float c = std::cos(kPi * 0.25f * static_cast<float>(k));
+      float sn = std::sin(kPi * 0.25f * static_cast<float>(k));
+      glm::vec2 p = centre + (eu * c + ev * sn) * at;
+      dl->PrimWriteVtx(ImVec2(p.x, p.y),
+                       ImVec2(std::fabs(c) * at / radius, std::fabs(sn) * at / radius), col);
+    };
+    for (int k = 0; k < 8; ++k) corner(k, outer);
+    if (ring)
+      for (int k = 0; k < 8; ++k) corner(k, hiddenRadius);
+    else
+      dl->PrimWriteVtx(ImVec2(centre.x, centre.y), ImVec2(0.0f, 0.0f), col);
+    // Each triangle lies within one quadrant, where the place's mapping is linear.
+    for (int k = 0; k < 8; ++k) {
+      auto o0 = static_cast<ImDrawIdx>(base + k), o1 = static_cast<ImDrawIdx>(base + (k + 1) % 8);
+      if (ring) {
+        auto i0 = static_cast<ImDrawIdx>(o0 + 8), i1 = static_cast<ImDrawIdx>(o1 + 8);
+        for (ImDrawIdx v : {i0, o0, o1, i0, o1, i1}) dl->PrimWriteIdx(v);
+      } else {
+        for (ImDrawIdx v : {static_cast<ImDrawIdx>(base + 8), o0, o1}) dl->PrimWriteIdx(v);
+      }
+    }
+    return true;
+  }
   UseShapes(dl, true);
   // One pixel beyond the edge holds the outer half of the ramp.
   const float reach[3] = {-1.0f, 0.0f, 1.0f};
-  glm::vec2 centre = f.origin + 0.5f * (f.u + f.v);
   glm::vec2 edgeU = eu * (hx + 1.0f), edgeV = ev * (hy + 1.0f);
   ImVec2 uvEdge((radius + 1.0f) / radius, (radius + 1.0f) / radius);
   ImVec2 uvMiddle(-(hx - radius) / radius, -(hy - radius) / radius);
@@ -520,7 +588,7 @@ bool UIPainter::PaintShape(ImDrawList* dl, const UIImage& img, unsigned col) {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Images (shapes, fills, sprites)
 
-void UIPainter::PaintImage(ImDrawList* dl, const UIImage& img) {
+void UIPainter::PaintImage(ImDrawList* dl, const UIImage& img, float hiddenRadius) {
   if (img.color.a <= 0.001f) return;
   Frame f(img.corners);
   float w = f.Width(), h = f.Height();
@@ -529,7 +597,7 @@ void UIPainter::PaintImage(ImDrawList* dl, const UIImage& img) {
   if (img.fill != FillMethod::None && fill <= 0.0f) return;
   ImU32 col = ToU32(img.color);
   bool partial = fill < 1.0f && img.fill != FillMethod::None;
-  if (!partial && PaintShape(dl, img, col)) return;
+  if (!partial && PaintShape(dl, img, col, hiddenRadius)) return;
   UseShapes(dl, false);
   auto mapAll = [&](const std::vector<glm::vec2>& pts) {
     points_.clear();

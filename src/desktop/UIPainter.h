@@ -56,10 +56,12 @@ class UIPainter {
   glm::vec2 MeasureText(const std::string& text, float fontSize) const;
 
  private:
-  void PaintImage(ImDrawList* dl, const UIImage& img);
-  // A circle or rounded rectangle as nine vertices whose edge the shape program computes per
-  // pixel. False when the shape program is missing or the shape is not one it draws.
-  bool PaintShape(ImDrawList* dl, const UIImage& img, unsigned col);
+  // `hiddenRadius`: how far around its centre a circle is hidden by one drawn later.
+  void PaintImage(ImDrawList* dl, const UIImage& img, float hiddenRadius);
+  // A circle or rounded rectangle whose edge the shape program computes per pixel: a rounded
+  // rectangle as four quads, a circle as an octagon (a ring of them around a hidden middle).
+  // False when the shape program is off or the shape is not one it draws.
+  bool PaintShape(ImDrawList* dl, const UIImage& img, unsigned col, float hiddenRadius);
   void CreateShapeProgram();
   // Switches what the list draws next with: the shape program, or ImGui's own.
   void UseShapes(ImDrawList* dl, bool shapes);

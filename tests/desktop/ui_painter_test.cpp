@@ -111,7 +111,9 @@ TEST_F(UIPainterTest, PerPixelShapesLookLikeImGuisPolygons) {
   Pixels perPixel = shot(true);
   int perPixelTriangles = host.Painter().LastTriangles();
 
-  EXPECT_EQ(perPixelTriangles, 8 * static_cast<int>(items.size()));
+  // Eight triangles a shape; the shadow and the white disc under the orange one are rings of 16
+  // around the middle it hides.
+  EXPECT_EQ(perPixelTriangles, 8 * static_cast<int>(items.size()) + 2 * 8);
   EXPECT_GT(polygonTriangles, 6 * perPixelTriangles);
   // The shapes' edges, not their insides, may differ, and only by a little: the polygons cut a
   // little off a true curve, and their fringe dents where two corner arcs meet.
