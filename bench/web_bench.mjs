@@ -3,7 +3,8 @@
 //   - what a first visit transfers (the served, compressed bytes the page's resources report);
 //   - navigation to the first interactive game frame (the board is there to touch), against the
 //     same page with an empty scene (its first frame);
-//   - frame rate, game steps and main-thread script time per second at 390 x 844 @3 on a level.
+//   - frame rate, game steps and main-thread script time per second on a level, on a 390 x 844
+//     screen at 3 device pixels per CSS pixel, with the canvas size the page draws at.
 // Usage: node bench/web_bench.mjs [--level N] [--runs N] [--seconds S] [--scale DPR]
 // (scripts/web-build first)
 import {launch, openGame, startSite, waitFor} from "../tests/web/harness.mjs";
@@ -84,8 +85,13 @@ try {
     }), seconds * 1000);
     const m1 = await metric();
     const s1 = await page.evaluate(() => window.tintboxSteps());
+    // The pixels drawn, not the screen's: the page caps its density.
+    const [width, height] = await page.evaluate(() => {
+      const c = document.querySelector("canvas");
+      return [c.width, c.height];
+    });
     out.play = {
-      level, pieces: d.pieces.length, width: 390 * scale, height: 844 * scale,
+      level, pieces: d.pieces.length, css: "390x844", device_pixel_ratio: scale, width, height,
       fps: +(frames / seconds).toFixed(1),
       game_steps_per_s: +((s1 - s0) / seconds).toFixed(1),
       script_ms_per_s: Math.round((m1.ScriptDuration - m0.ScriptDuration) * 1000 / seconds),
