@@ -18,6 +18,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "desktop/GlApi.h"
+#include "desktop/GlProgram.h"
 #include "desktop/Meshes.h"
 #include "engine/core/Engine.h"
 
@@ -125,53 +126,6 @@ void main() { oColor = vec4(texture(uSource, vUv).rgb, 1.0); }
 // ---------------------------------------------------------------------------------------------
 // [SECTION] GL helpers
 
-unsigned Compile(GLenum type, const char* body, std::string& error) {
-  unsigned s = glCreateShader(type);
-  const char* parts[2] = {kGlslVersion, body};  // each body opens with a newline
-  glShaderSource(s, 2, parts, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-unsigned Link(const char* vertex, const char* fragment, std::string& error) {
-  unsigned vs = Compile(GL_VERTEX_SHADER, vertex, error);
-  if (!vs) return 0;
-  unsigned fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  unsigned p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  // A shader still attached is only marked for deletion and keeps its compiled form for as long
-  // as the program lives; the linked program needs neither.
-  glDetachShader(p, vs);
-  glDetachShader(p, fs);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("program: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 GLint Uniform(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 
 bool IsDoubleSided(MeshKind k) { return k == MeshKind::Plane || k == MeshKind::Quad; }
@@ -196,7 +150,7 @@ Renderer3D::~Renderer3D() { Shutdown(); }
 
 bool Renderer3D::BuildPrograms(std::string& error) {
   if (meshProgram_) return true;
-  meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
+  meshProgram_ = LinkProgram(kMeshVertex, kMeshFragment, error);
   if (!meshProgram_) return false;
   meshUniforms_.viewProjection = Uniform(meshProgram_, "uViewProjection");
   meshUniforms_.eye = Uniform(meshProgram_, "uEye");
@@ -858,8 +812,8 @@ void Renderer3D::ReleaseTarget(Target& t) {
 void Renderer3D::BuildBlur() {
   if (blurProgram_ || blurFailed_) return;
   std::string error;
-  blurProgram_ = Link(kFullscreenVertex, kBlurFragment, error);
-  copyProgram_ = blurProgram_ ? Link(kFullscreenVertex, kCopyFragment, error) : 0;
+  blurProgram_ = LinkProgram(kFullscreenVertex, kBlurFragment, error);
+  copyProgram_ = blurProgram_ ? LinkProgram(kFullscreenVertex, kCopyFragment, error) : 0;
   if (copyProgram_) {
     blurUniforms_.source = Uniform(blurProgram_, "uSource");
     blurUniforms_.step = Uniform(blurProgram_, "uStep");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "desktop/GlApi.h"
+#include "desktop/GlProgram.h"
 #include "engine/core/Engine.h"
 
 namespace tintbox::desktop {
@@ -132,10 +133,15 @@ glm::vec2 RimPoint(float angle, bool circle) {
   return glm::vec2(0.5f) + d * std::min(tx, ty);
 }
 
+// Drawn with full colour and not partly filled: nothing under it shows through.
+bool OpaqueAndWhole(const UIImage& img) {
+  return img.color.a >= 1.0f && (img.fill == FillMethod::None || img.fillAmount >= 1.0f);
+}
+
 // The same shape in the same place, drawn opaque and whole: `top` hides every pixel of `below`.
 // (Its anti-aliased edge no longer blends over a copy of itself, which made that edge darker.)
 bool Hides(const UIImage& top, const UIImage& below) {
-  if (top.color.a < 1.0f || (top.fill != FillMethod::None && top.fillAmount < 1.0f)) return false;
+  if (!OpaqueAndWhole(top)) return false;
   if (top.shape != below.shape || top.cornerRadius != below.cornerRadius) return false;
   if (top.shape == ImageShape::Sprite && top.sprite != below.sprite) return false;
   for (size_t k = 0; k < top.corners.size(); ++k)
@@ -176,8 +182,7 @@ float HiddenCore(const std::vector<UIItem>& items, size_t i) {
     const UIImage& top = items[j].image;
     glm::vec2 c;
     float r = 0.0f;
-    if (items[j].kind != UIItem::Kind::Image || top.color.a < 1.0f ||
-        (top.fill != FillMethod::None && top.fillAmount < 1.0f) || !AsCircle(top, c, r))
+    if (items[j].kind != UIItem::Kind::Image || !OpaqueAndWhole(top) || !AsCircle(top, c, r))
       continue;
     hidden = std::max(hidden, r - glm::length(c - centre) - 1.0f);
   }
@@ -428,50 +433,11 @@ void main() {
 }
 )";
 
-GLuint CompileStage(GLenum type, const char* body, std::string& log) {
-  GLuint sh = glCreateShader(type);
-  const char* parts[2] = {kGlslVersion, body};
-  glShaderSource(sh, 2, parts, nullptr);
-  glCompileShader(sh);
-  GLint ok = 0;
-  glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[1024] = {};
-    glGetShaderInfoLog(sh, sizeof buf, nullptr, buf);
-    log = buf;
-    glDeleteShader(sh);
-    return 0;
-  }
-  return sh;
-}
-
 }  // namespace
 
 void UIPainter::CreateShapeProgram() {
   std::string log;
-  GLuint vs = CompileStage(GL_VERTEX_SHADER, kShapeVertex, log);
-  GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, kShapeFragment, log) : 0;
-  GLuint prog = 0;
-  if (vs && fs) {
-    prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glLinkProgram(prog);
-    // Attached shaders would keep their compiled form for as long as the program lives.
-    glDetachShader(prog, vs);
-    glDetachShader(prog, fs);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char buf[1024] = {};
-      glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
-      log = buf;
-      glDeleteProgram(prog);
-      prog = 0;
-    }
-  }
-  if (vs) glDeleteShader(vs);
-  if (fs) glDeleteShader(fs);
+  GLuint prog = LinkProgram(kShapeVertex, kShapeFragment, log);
   if (!prog) {
     // ImGui's polygons draw every shape instead, as before.
     engine::LogError("ui: the shape program did not build (%s); shapes are drawn as polygons",
