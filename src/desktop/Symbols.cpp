@@ -35,7 +35,9 @@ int SymbolIndex(const std::string& name) {
   return -1;
 }
 
-std::vector<SymbolTriangle> SymbolShape(int index) {
+namespace {
+
+std::vector<SymbolTriangle> BuildShape(int index) {
   switch (index) {
     case 0:  // Circle
       return Fan({0, 0}, Polar(32, [](int, float) { return 0.46f; }));
@@ -98,6 +100,19 @@ std::vector<SymbolTriangle> SymbolShape(int index) {
     default:
       return {};
   }
+}
+
+}  // namespace
+
+const std::vector<SymbolTriangle>& SymbolShape(int index) {
+  // Built once: the palette draws these every frame in the colour-blind mode.
+  static const auto shapes = [] {
+    std::vector<std::vector<SymbolTriangle>> all;
+    for (int i = 0; i < kSymbolCount; ++i) all.push_back(BuildShape(i));
+    return all;
+  }();
+  static const std::vector<SymbolTriangle> none;
+  return index >= 0 && index < kSymbolCount ? shapes[static_cast<size_t>(index)] : none;
 }
 
 }  // namespace tintbox::desktop

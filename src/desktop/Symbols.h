@@ -21,7 +21,7 @@ inline constexpr const char* kSymbolNames[] = {"circle", "triangle", "square", "
 inline constexpr int kSymbolCount = sizeof(kSymbolNames) / sizeof(kSymbolNames[0]);
 
 // The triangles of symbol `index` (0 .. kSymbolCount - 1); empty for anything else.
-std::vector<SymbolTriangle> SymbolShape(int index);
+const std::vector<SymbolTriangle>& SymbolShape(int index);
 // "circle" -> 0; -1 when the name is not a symbol's.
 int SymbolIndex(const std::string& name);
 

@@ -615,12 +615,13 @@ void UIPainter::PaintSprite(ImDrawList* dl, const UIImage& img, unsigned col) {
   std::vector<ImVec2>& rim = points_;
   rim.clear();
   const std::string& name = img.sprite;
-  if (name.rfind("symbol.", 0) == 0 && SymbolIndex(name.substr(7)) >= 0) {
+  const int symbol = name.rfind("symbol.", 0) == 0 ? SymbolIndex(name.substr(7)) : -1;
+  if (symbol >= 0) {
     // The colour-blind mode's symbol, the same shape the pieces carry. Its triangles share
     // edges, so they are filled without the anti-aliased fringe that would show the seams.
     const ImDrawListFlags flags = dl->Flags;
     dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
-    for (const SymbolTriangle& t : SymbolShape(SymbolIndex(name.substr(7)))) {
+    for (const SymbolTriangle& t : SymbolShape(symbol)) {
       ImVec2 pts[3] = {map(0.5f + t.a.x, 0.5f + t.a.y), map(0.5f + t.c.x, 0.5f + t.c.y),
                        map(0.5f + t.b.x, 0.5f + t.b.y)};
       dl->AddConvexPolyFilled(pts, 3, col);
