@@ -1,6 +1,10 @@
 // Templates a scene names are read when first instantiated: the scene load only checks that the
 // file is there; errors in the file still name it and its JSON path, when it is used or checked.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "TestTypes.h"
 #include "engine/content/Check.h"
@@ -122,6 +126,38 @@ TEST_F(DeferredTemplates, ATemplateIncludingItselfThroughAPlaceholderIsAnError) 
   EXPECT_EQ(Instantiate(*Prefab(scene)), nullptr);
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log[0].find("includes itself"), std::string::npos) << log[0];
+}
+
+// Templates a scene names are all placeholders; one that includes the next, and so on, is held to
+// the same nesting limit as templates read at once.
+TEST_F(DeferredTemplates, AChainOfPlaceholdersIsHeldToTheNestingLimit) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("deferred_chain_" + std::to_string(::getpid()));
+  fs::create_directories(root / "templates");
+  const int kChain = 40;
+  std::string objects;
+  for (int i = 0; i < kChain; ++i) {
+    std::ofstream(root / "templates" / ("t" + std::to_string(i) + ".json"))
+        << R"({"root": {"name": "T", "children": [)"
+        << (i + 1 < kChain ? R"({"template": "templates/t)" + std::to_string(i + 1) + R"(.json"})"
+                           : "")
+        << "]}}";
+    objects += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) +
+               R"(", "components": [{"type": "Holder", "fields": {"prefab": "templates/t)" +
+               std::to_string(i) + R"(.json"}}]})";
+  }
+  content.SetRoot(root.string());
+  Scene scene("s");
+  ASSERT_TRUE(content.LoadSceneText(R"({"objects": [)" + objects + "]}", "scenes/chain.json",
+                                    scene, error))
+      << error;
+  const SceneObject* first = scene.Find("O0")->GetComponent<Holder>()->prefab;
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Instantiate(*first), nullptr);
+  std::string all;
+  for (const std::string& line : log) all += line + "\n";
+  EXPECT_NE(all.find("nested deeper"), std::string::npos) << all;
+  fs::remove_all(root);
 }
 
 TEST_F(DeferredTemplates, TheCheckOfAFolderReportsEachBadFileOnce) {

@@ -61,7 +61,8 @@ void Content::Clear() {
 
 std::string Content::DisplayName(const std::string& file) const { return root_ + "/" + file; }
 
-bool Content::CheckFile(const std::string& file, std::string& full, std::string& error) const {
+bool Content::CheckFile(const std::string& file, std::string& full, std::string& error,
+                        size_t* bytes) const {
   const std::string shown = DisplayName(file);
   if (!ResolveUnderRoot(root_, file, full, error)) return false;
   struct stat st;
@@ -78,24 +79,23 @@ bool Content::CheckFile(const std::string& file, std::string& full, std::string&
             std::to_string(limits_.maxBytes);
     return false;
   }
+  if (bytes) *bytes = static_cast<size_t>(st.st_size);
   return true;
 }
 
 bool Content::ReadJsonFile(const std::string& file, Json& out, std::string& error) {
   const std::string shown = DisplayName(file);
   std::string full;
-  if (!CheckFile(file, full, error)) return false;
-  struct stat st;
-  if (::stat(full.c_str(), &st) != 0) {
-    error = shown + ": file not found";
-    return false;
-  }
+  size_t bytes = 0;
+  // The size read is the size checked against the limit (a file that grows after the check is
+  // read only that far and fails to parse).
+  if (!CheckFile(file, full, error, &bytes)) return false;
   std::FILE* f = std::fopen(full.c_str(), "rb");
   if (!f) {
     error = shown + ": cannot be read";
     return false;
   }
-  std::string text(static_cast<size_t>(st.st_size), '\0');
+  std::string text(bytes, '\0');
   size_t got = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), f);
   std::fclose(f);
   if (got != text.size()) {
@@ -717,18 +717,7 @@ const SceneObject* Content::LoadCachedTemplate(const std::string& norm,
     e.scene->DeferLoad(nullptr);
     return FillPlaceholder(norm, e, stack, error) ? e.root : nullptr;
   }
-  for (const std::string& f : stack)
-    if (f == norm) {
-      std::string chain;
-      for (const std::string& g : stack) chain += g + " -> ";
-      error = DisplayName(norm) + ": template includes itself: " + chain + norm;
-      return nullptr;
-    }
-  if (stack.size() >= kMaxTemplateNesting) {
-    error = DisplayName(norm) + ": templates nested deeper than " +
-            std::to_string(kMaxTemplateNesting) + " files";
-    return nullptr;
-  }
+  if (!CheckIncludeChain(norm, stack, error)) return nullptr;
   Json doc;
   if (!ReadJsonFile(norm, doc, error)) return nullptr;
 
@@ -771,16 +760,26 @@ bool Content::ReadTemplateInto(const std::string& norm, const Json& doc, Scene& 
   return ok;
 }
 
-bool Content::FillPlaceholder(const std::string& norm, CachedTemplate& entry,
-                              std::vector<std::string>& stack, std::string& error) {
-  bool ok = true;
+bool Content::CheckIncludeChain(const std::string& norm, const std::vector<std::string>& stack,
+                                std::string& error) const {
   for (const std::string& f : stack)
     if (f == norm) {
       std::string chain;
       for (const std::string& g : stack) chain += g + " -> ";
       error = DisplayName(norm) + ": template includes itself: " + chain + norm;
-      ok = false;
+      return false;
     }
+  if (stack.size() >= kMaxTemplateNesting) {
+    error = DisplayName(norm) + ": templates nested deeper than " +
+            std::to_string(kMaxTemplateNesting) + " files";
+    return false;
+  }
+  return true;
+}
+
+bool Content::FillPlaceholder(const std::string& norm, CachedTemplate& entry,
+                              std::vector<std::string>& stack, std::string& error) {
+  bool ok = CheckIncludeChain(norm, stack, error);
   Json doc;
   ok = ok && ReadJsonFile(norm, doc, error);
   ok = ok && ReadTemplateInto(norm, doc, *entry.scene, entry.root, stack, error);
@@ -804,9 +803,7 @@ const SceneObject* Content::Placeholder(const std::string& norm, std::string& er
   CachedTemplate& entry = templates_[norm];
   entry.scene = std::make_unique<Scene>("template " + norm, false);
   entry.scene->MarkAsTemplate();
-  size_t slash = norm.rfind('/');
-  std::string name = norm.substr(slash == std::string::npos ? 0 : slash + 1);
-  entry.root = entry.scene->Create(name.substr(0, name.size() - 5));
+  entry.root = entry.scene->Create(FileStem(norm));
   templateFiles_[entry.root] = norm;
   pendingTemplates_.push_back(norm);
   entry.scene->DeferLoad([this, norm] {
@@ -1103,11 +1100,7 @@ bool Content::LoadBuildList(const std::string& file, std::vector<BuildEntry>& ou
     struct stat st;
     if (::stat(DisplayName(sceneNorm).c_str(), &st) != 0)
       return fail("scene file " + Quote(DisplayName(sceneNorm)) + " not found");
-    if (name.empty()) {
-      size_t slash = sceneNorm.rfind('/');
-      name = sceneNorm.substr(slash == std::string::npos ? 0 : slash + 1);
-      name = name.substr(0, name.size() - 5);
-    }
+    if (name.empty()) name = FileStem(sceneNorm);
     list.push_back(BuildEntry{name, SceneFileBuilder(sceneNorm)});
     ctx.Pop();
   }

@@ -129,7 +129,11 @@ class Content {
 
   // The file checks of a read (inside the root, a regular file within the size limit): the full
   // path, or false with the error.
-  bool CheckFile(const std::string& file, std::string& full, std::string& error) const;
+  bool CheckFile(const std::string& file, std::string& full, std::string& error,
+                 size_t* bytes = nullptr) const;
+  // A template about to be read is not one of those it is read from, nor too deep among them.
+  bool CheckIncludeChain(const std::string& normalized, const std::vector<std::string>& stack,
+                         std::string& error) const;
   const SceneObject* Placeholder(const std::string& normalized, std::string& error);
   bool FillPlaceholder(const std::string& normalized, CachedTemplate& entry,
                        std::vector<std::string>& stack, std::string& error);

@@ -336,8 +336,6 @@ class JsonParser {
     return buf;
   }
 
-  // Members go straight into the value's lists, which come from the document's arena (a small
-  // first capacity fits vectors and most objects without growing).
   // Members are parsed onto scratch stacks shared by the whole document (a deque, so a value being
   // parsed keeps its place while deeper ones are pushed), then moved into lists of exactly their
   // size in the arena: no list grows there and leaves its outgrown storage behind.

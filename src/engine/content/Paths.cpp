@@ -152,6 +152,13 @@ ObjectPathIndex::~ObjectPathIndex() {
   delete impl_;
 }
 
+std::string FileStem(const std::string& file) {
+  size_t slash = file.rfind('/');
+  std::string name = file.substr(slash == std::string::npos ? 0 : slash + 1);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
 bool IsFileRef(const std::string& s) {
   return s.size() >= 5 && s.compare(s.size() - 5, 5, ".json") == 0;
 }

@@ -12,6 +12,10 @@ namespace engine::content {
 // True for a string that names a file rather than an object (it ends in ".json").
 bool IsFileRef(const std::string& s);
 
+// A file's name without its folders and its extension ("templates/levels/level05.json" ->
+// "level05").
+std::string FileStem(const std::string& file);
+
 // Normalises a file reference relative to the content root ("a/./b/../c.json" -> "a/c.json").
 // Rejects absolute paths, drive letters, backslashes and ".." that leaves the root.
 bool NormalizeFilePath(const std::string& in, std::string& out, std::string& error);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "engine/content/Paths.h"
 #include "engine/content/Writer.h"
 #include "engine/core/Engine.h"
 #include "game/board/Item.h"
@@ -13,13 +14,6 @@
 
 namespace tintbox::board {
 namespace {
-
-std::string Stem(const std::string& file) {
-  size_t slash = file.rfind('/');
-  std::string name = file.substr(slash == std::string::npos ? 0 : slash + 1);
-  size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 bool Exists(const engine::content::Content& content, const std::string& file) {
   struct stat st;
@@ -36,7 +30,8 @@ const engine::SceneObject* PieceTemplate(const LevelBuilder& b, const engine::Sc
 std::string ColourTemplateFile(const std::string& pieceTemplate, const std::string& material) {
   size_t slash = pieceTemplate.rfind('/');
   std::string dir = slash == std::string::npos ? "" : pieceTemplate.substr(0, slash + 1);
-  return dir + Stem(pieceTemplate) + "-" + Stem(material) + ".json";
+  return dir + engine::content::FileStem(pieceTemplate) + "-" +
+         engine::content::FileStem(material) + ".json";
 }
 
 bool MakeColourTemplates(const LevelBuilder& b, const std::vector<const MaterialConfig*>& colours,
