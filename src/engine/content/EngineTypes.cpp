@@ -1,6 +1,9 @@
 // Registration of the engine's own component types, records and enums with the content registry:
 // UI, rendering, physics, animation and the small hook components.
 #include "engine/anim/Animator.h"
+#include <utility>
+#include <vector>
+
 #include "engine/content/Registry.h"
 #include "engine/core/HookRaisers.h"
 #include "engine/physics/BoxCollider.h"
@@ -119,6 +122,15 @@ void RegisterRender(Registry& r) {
       .Field("style", &CameraBlendRule::style)
       .Field("time", &CameraBlendRule::time);
 
+  {
+    // The symbols a mesh may carry (the colour-blind mode's), by the renderer's own names.
+    std::vector<std::pair<const char*, MeshSymbol>> symbols;
+    for (int i = 0; i < static_cast<int>(MeshSymbol::Count); ++i) {
+      const auto s = static_cast<MeshSymbol>(i);
+      symbols.emplace_back(MeshSymbolName(s), s);
+    }
+    r.Enum<MeshSymbol>("MeshSymbol", symbols);
+  }
   r.Component<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
       .Field("materials", &MeshRenderer::materials)

@@ -47,15 +47,6 @@ std::string PiecesProblem(const LevelBuilder& b) {
 }  // namespace
 
 void RegisterBoard(engine::content::Registry& r) {
-  {
-    // The colour-blind mode's symbols by the renderer's own names.
-    std::vector<std::pair<const char*, engine::MeshSymbol>> symbols;
-    for (int i = 0; i < static_cast<int>(engine::MeshSymbol::Count); ++i) {
-      const auto s = static_cast<engine::MeshSymbol>(i);
-      symbols.emplace_back(engine::MeshSymbolName(s), s);
-    }
-    r.Enum<engine::MeshSymbol>("MeshSymbol", symbols);
-  }
   r.Asset<MaterialConfig>("MaterialConfig")
       .Field("PrimaryMaterial", &MaterialConfig::PrimaryMaterial)
       .Field("InnerMaterial", &MaterialConfig::InnerMaterial)
