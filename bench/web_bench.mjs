@@ -11,7 +11,13 @@ import {launch, openGame, startSite, waitFor} from "../tests/web/harness.mjs";
 
 const arg = (name, def) => {
   const i = process.argv.indexOf(name);
-  return i > 0 ? Number(process.argv[i + 1]) : def;
+  if (i < 0) return def;
+  const v = Number(process.argv[i + 1]);
+  if (!Number.isFinite(v) || v <= 0) {
+    console.error(`web_bench: ${name} takes a number above 0, not ${process.argv[i + 1]}`);
+    process.exit(2);
+  }
+  return v;
 };
 const level = arg("--level", 28);
 const runs = arg("--runs", 5);
@@ -47,15 +53,26 @@ try {
   const ready = {game: [], empty: []};
   for (let i = 0; i < runs; i++) {
     for (const [kind, query] of [["game", ""], ["empty", "empty=1"]]) {
-      const {ctx, page} = await openGame(browser, site.url, {query});
+      // Interactive: the first animation frame whose state has the board to touch, stamped by
+      // the page itself from the start, so the time is not the moment the bench began to look.
+      const stampInteractive = () => {
+        const look = () => {
+          let d = null;
+          try {
+            d = window.tintboxReadyAt !== undefined && window.tintboxDump();
+          } catch {
+            // not up yet
+          }
+          if (d && d.pieces && d.pieces.length > 0) window.tintboxInteractiveAt = performance.now();
+          else requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      };
+      const {ctx, page} = await openGame(
+          browser, site.url, {query, initScript: kind === "game" ? stampInteractive : null});
       if (kind === "game") {
-        // Interactive: the first animation frame whose state has the board to touch.
-        await page.waitForFunction(() => {
-          const d = window.tintboxDump();
-          if (!(d.pieces && d.pieces.length > 0)) return false;
-          window.tintboxInteractiveAt = performance.now();
-          return true;
-        }, null, {polling: "raf", timeout: 90000});
+        await page.waitForFunction(() => window.tintboxInteractiveAt !== undefined, null,
+                                   {timeout: 90000});
         ready[kind].push(await page.evaluate(() => window.tintboxInteractiveAt));
       } else {
         ready[kind].push(await page.evaluate(() => window.tintboxReadyAt));

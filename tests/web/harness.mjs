@@ -75,12 +75,14 @@ export function useSiteAndBrowser() {
   return env;
 }
 
-// A phone-shaped page with touch, the game loaded and its first frame up.
+// A phone-shaped page with touch, the game loaded and its first frame up. `initScript` runs in the
+// page before any of the page's own scripts.
 export async function openGame(browser, url, {width = 390, height = 844, scale = 2, query = "",
-                                              context = null} = {}) {
+                                              context = null, initScript = null} = {}) {
   const ctx = context || await browser.newContext({
     viewport: {width, height}, deviceScaleFactor: scale, hasTouch: true, isMobile: true,
   });
+  if (initScript) await ctx.addInitScript(initScript);
   const page = await ctx.newPage();
   const problems = [];
   page.on("pageerror", (e) => problems.push(e.message));

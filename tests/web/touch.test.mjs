@@ -15,16 +15,15 @@ const phones = [
 
 for (const phone of phones) {
   test(`level 1 is won by touch at ${phone.width}x${phone.height} @${phone.scale}`, async () => {
-    const ctx = await env.browser.newContext({
-      viewport: {width: phone.width, height: phone.height}, deviceScaleFactor: phone.scale,
-      hasTouch: true, isMobile: true});
     // The phone's vibrator, as the page sees it.
-    await ctx.addInitScript(() => {
-      window.vibrations = [];
-      Object.defineProperty(navigator, "vibrate",
-                            {value: (p) => (window.vibrations.push(p), true), configurable: true});
+    const {ctx, page, problems} = await openGame(env.browser, env.site.url, {
+      ...phone,
+      initScript: () => {
+        window.vibrations = [];
+        Object.defineProperty(navigator, "vibrate",
+                              {value: (p) => (window.vibrations.push(p), true), configurable: true});
+      },
     });
-    const {page, problems} = await openGame(env.browser, env.site.url, {context: ctx});
     try {
       const canvas = await page.evaluate(() => {
         const c = document.getElementById("canvas");
