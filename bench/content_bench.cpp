@@ -47,6 +47,7 @@ void Register() {
   if (done) return;
   done = true;
   RegisterEngineTypes();
+  RegisterGame();  // the shipped levels' types
   Registry::Get()
       .Component<Link>("BenchLink")
       .Field("next", &Link::next)
@@ -301,13 +302,17 @@ BENCHMARK(BM_ParseOnly)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 namespace {
 void BM_LoadLevelTemplates(benchmark::State& state) {
   Register();
-  RegisterGame();
   namespace fs = std::filesystem;
   // TINTBOX_BENCH_CONTENT measures another content folder (an older one, for a before-and-after).
   const char* other = std::getenv("TINTBOX_BENCH_CONTENT");
   const std::string root = other ? other : std::string(TINTBOX_SOURCE_DIR) + "/content";
   std::vector<std::string> files;
   size_t bytes = 0;
+  std::error_code ec;
+  if (!fs::is_directory(root + "/templates/levels", ec)) {
+    state.SkipWithError(("no level folder under " + root).c_str());
+    return;
+  }
   for (const auto& e : fs::directory_iterator(root + "/templates/levels")) {
     std::string name = e.path().filename().string();
     if (name.rfind("level", 0) != 0 || e.path().extension() != ".json") continue;
@@ -320,23 +325,18 @@ void BM_LoadLevelTemplates(benchmark::State& state) {
   content->SetRoot(root);
   std::string error;
   for (auto _ : state) {
-    if (cold) {
-      state.PauseTiming();
-      content = std::make_unique<Content>();
-      content->SetRoot(root);
-      state.ResumeTiming();
-    }
     for (const std::string& f : files) {
-      Scene scene("level");
-      if (!content->LoadTemplateInto(f, scene, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-      }
       if (cold) {
         state.PauseTiming();
         content = std::make_unique<Content>();
         content->SetRoot(root);
         state.ResumeTiming();
+      }
+      // The scene goes before the content set it was read from is replaced.
+      Scene scene("level");
+      if (!content->LoadTemplateInto(f, scene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
       }
     }
   }

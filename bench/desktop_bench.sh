@@ -40,6 +40,12 @@ print(best[1])
 EOF
 }
 level=${TINTBOX_BENCH_LEVEL:-$(biggest_level "$content")}
+for n in "$frames" "$rounds" "$level"; do
+  case $n in
+    '' | *[!0-9]* | 0) echo "desktop_bench: FRAMES, ROUNDS and the level are whole numbers above 0, not '$n'" >&2
+      exit 2 ;;
+  esac
+done
 bin=$build/src/desktop/tintbox
 if [ ! -x "$bin" ]; then
   cmake --preset release >/dev/null
@@ -148,15 +154,18 @@ def first_frame_ms(args):
     return statistics.median(times)
 
 # Headless: the same level played to its end (the solver's moves, the organisation, the box).
-solve = subprocess.run([os.path.join(os.path.dirname(os.path.dirname(bin)), "tools", "solver",
-                        "tintbox-solve"), "--content", content,
-                        f"templates/levels/level{int(level):02d}.json"],
-                       capture_output=True, text=True)
+try:
+    solved = subprocess.run([os.path.join(os.path.dirname(os.path.dirname(bin)), "tools", "solver",
+                             "tintbox-solve"), "--content", content,
+                             f"templates/levels/level{int(level):02d}.json"],
+                            capture_output=True, text=True).stdout
+except OSError:
+    solved = ""  # the solver is not built: reported below
 play = os.path.join(tmp, "play.jsonl")
 with open(play, "w") as f:
     f.write('{"until": "scene_loaded", "timeout": 30}\n{"frames": 30}\n')
     try:
-        for piece, colour in json.loads(solve.stdout)["sequence"]:
+        for piece, colour in json.loads(solved)["sequence"]:
             f.write(f'{{"pick": {colour}}}\n{{"tap": {piece}}}\n{{"until": "idle", "timeout": 30}}\n')
         f.write('{"until": "can_organize", "timeout": 30}\n{"press_piece": 0}\n'
                 '{"until": "level_complete", "timeout": 120}\n{"release": true}\n'
