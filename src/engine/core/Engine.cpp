@@ -414,8 +414,9 @@ SceneObject* Engine::InstantiateInto(Scene& scene, const SceneObject& original, 
       map.components[c.get()] = cc.get();
       copies.push_back(cc.get());
       dst->components_.push_back(std::move(cc));
-      dst->cacheFilled_ = 0;
     }
+    // An object filled in place (`into`) may have cached lookups of the components it had.
+    dst->cacheFilled_ = 0;
     for (Transform* ch : src.transform_.children_) self(self, *ch->owner_, &dst->transform_);
     return dst;
   };
