@@ -26,9 +26,12 @@ engine::Color Contrast(const MaterialConfig& c) {
 
 }  // namespace
 
+const MaterialConfig* SymbolMark::Colour() const {
+  return ColourOf(item ? item->MaterialIndex : (button ? button->index : -1));
+}
+
 engine::MeshSymbol SymbolMark::Wanted() const {
-  const int index = item ? item->MaterialIndex : (button ? button->index : -1);
-  const MaterialConfig* c = ColourOf(index);
+  const MaterialConfig* c = Colour();
   return c ? c->Symbol : engine::MeshSymbol::None;
 }
 
@@ -43,8 +46,7 @@ void SymbolMark::Apply(engine::MeshSymbol s) {
   shown_ = s;
   applied_ = true;
   const bool on = s != engine::MeshSymbol::None;
-  const int index = item ? item->MaterialIndex : (button ? button->index : -1);
-  const MaterialConfig* colour = ColourOf(index);
+  const MaterialConfig* colour = Colour();
   if (mark) {
     mark->symbol = s;
     if (colour) mark->symbolColor = Contrast(*colour);

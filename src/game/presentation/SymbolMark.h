@@ -11,6 +11,7 @@ namespace engine {
 class Image;
 }  // namespace engine
 class Item;
+struct MaterialConfig;
 class UILayoutItem;
 
 class SymbolMark : public engine::Behaviour<SymbolMark> {
@@ -32,6 +33,8 @@ class SymbolMark : public engine::Behaviour<SymbolMark> {
 
  private:
   void Apply(engine::MeshSymbol s);
+  // The colour of the piece's or the button's index; null when there is none.
+  const MaterialConfig* Colour() const;
   engine::MeshSymbol shown_ = engine::MeshSymbol::None;
   bool applied_ = false;
 };
