@@ -308,6 +308,18 @@ TEST_F(ContentTest, WriteTemplateKeepsABackupAndReplacesAtomically) {
   SceneObject* old = other.LoadTemplateInto("levels/old.json", back, error);
   ASSERT_TRUE(old) << error;
   EXPECT_EQ(old->GetComponent<Target>()->value, 1);
+  // A file made again from others keeps no backup, and leaves the one there alone.
+  std::string made = (dir / "levels" / "made.json").string();
+  ASSERT_TRUE(WriteTemplate(*root, made, error, content, false)) << error;
+  ASSERT_TRUE(WriteTemplate(*root, made, error, content, false)) << error;
+  EXPECT_FALSE(fs::exists(made + ".bak"));
+  auto text = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string backup = text(file + ".bak");  // the first write's (value 1)
+  ASSERT_TRUE(WriteTemplate(*root, file, error, content, false)) << error;
+  EXPECT_EQ(text(file + ".bak"), backup);
   fs::remove_all(dir);
 }
 

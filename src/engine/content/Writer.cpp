@@ -387,7 +387,8 @@ std::string ContentNameOf(const std::string& path, const Content& content) {
   return name;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error,
+                         bool keepBackup) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path target(path);
@@ -407,7 +408,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
     error = path + ": writing " + tmp + " failed";
     return false;
   }
-  if (fs::exists(target, ec)) {
+  if (keepBackup && fs::exists(target, ec)) {
     fs::copy_file(target, path + ".bak", fs::copy_options::overwrite_existing, ec);
     if (ec) {
       std::remove(tmp.c_str());
@@ -425,7 +426,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 }
 
 bool WriteTemplate(const SceneObject& root, const std::string& path, std::string& error,
-                   Content& content) {
+                   Content& content, bool keepBackup) {
   Json doc;
   // A template may not contain an instance of itself, so a copy of the file being written is
   // written out whole.
@@ -434,7 +435,7 @@ bool WriteTemplate(const SceneObject& root, const std::string& path, std::string
     error = path + ": " + error;
     return false;
   }
-  return WriteFileAtomically(path, DumpContent(doc), error);
+  return WriteFileAtomically(path, DumpContent(doc), error, keepBackup);
 }
 
 bool WriteScene(const Scene& scene, const std::string& path, std::string& error, Content& content) {

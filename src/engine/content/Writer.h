@@ -28,9 +28,10 @@ bool SceneToJson(const Scene& scene, Json& out, std::string& error,
                  Content& content = Content::Get());
 
 // Writes the template file at `path` (a file system path) atomically: a temporary file renamed over
-// the old one, which is kept as `path + ".bak"`.
+// the old one, which is kept as `path + ".bak"` unless `keepBackup` is false (a file made again
+// from others, as the colour templates are).
 bool WriteTemplate(const SceneObject& root, const std::string& path, std::string& error,
-                   Content& content = Content::Get());
+                   Content& content = Content::Get(), bool keepBackup = true);
 bool WriteScene(const Scene& scene, const std::string& path, std::string& error,
                 Content& content = Content::Get());
 // Links `copy`, a tree read or made as plain objects (a file written before template links were
@@ -45,6 +46,7 @@ std::string DumpContent(const Json& doc);
 // root, or empty.
 std::string ContentNameOf(const std::string& path, const Content& content);
 // The atomic write itself.
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error,
+                         bool keepBackup = true);
 
 }  // namespace engine::content

@@ -1,10 +1,6 @@
 // Colour templates of the board's pieces.
 #include "game/board/ColourTemplates.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-
 #include "engine/content/Paths.h"
 #include "engine/content/Writer.h"
 #include "engine/core/Engine.h"
@@ -14,11 +10,6 @@
 
 namespace tintbox::board {
 namespace {
-
-bool Exists(const engine::content::Content& content, const std::string& file) {
-  struct stat st;
-  return ::stat(content.DisplayName(file).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // The slot or the border template of a piece, as Grid names the copies.
 const engine::SceneObject* PieceTemplate(const LevelBuilder& b, const engine::SceneObject& piece) {
@@ -51,8 +42,8 @@ bool MakeColourTemplates(const LevelBuilder& b, const std::vector<const Material
       LevelBuilder::CurrentMaterial = m;
       piece->EditorSwap();
       std::string file = ColourTemplateFile(*tfile, *mfile);
-      ok = engine::content::WriteTemplate(*copy, content.DisplayName(file), error, content);
-      std::remove((content.DisplayName(file) + ".bak").c_str());
+      // Made again from the piece template and the colour each time: no backup to keep.
+      ok = engine::content::WriteTemplate(*copy, content.DisplayName(file), error, content, false);
       if (!ok) break;
     }
     if (!ok) break;
@@ -73,8 +64,7 @@ int LinkToColourTemplates(LevelBuilder& b, engine::content::Content& content) {
     if (!tfile || !mfile) continue;
     std::string file = ColourTemplateFile(*tfile, *mfile);
     std::string error;
-    const engine::SceneObject* colour =
-        Exists(content, file) ? content.Template(file, error) : nullptr;
+    const engine::SceneObject* colour = content.Template(file, error);  // null when not made
     if (colour && engine::content::LinkToTemplate(*o, *colour))
       ++linked;
     else
