@@ -30,6 +30,13 @@ void SetText(engine::Text* t, const std::string& s) {
 void SetActive(engine::SceneObject* o, bool active) {
   if (o) o->SetActive(active);
 }
+
+// A switch's two icons: the first shown when it is on, the second when it is off.
+void ShowSwitchIcon(const std::vector<engine::SceneObject*>& icons, bool on) {
+  for (size_t i = 0; i < icons.size() && i < 2; ++i) SetActive(icons[i], false);
+  const size_t shown = on ? 0 : 1;
+  if (shown < icons.size()) SetActive(icons[shown], true);
+}
 // A level number drawn in its circle at the designer's size up to three digits, smaller beyond,
 // so that level 1000 and later still fit on one line.
 void SetLevelNumber(engine::Text* t, int level) {
@@ -282,10 +289,7 @@ void InterfaceManager::SettingsWindow() {
 void InterfaceManager::ValidateSoundButton() {
   const bool on = KIT::Settings::Sound;
   engine::services::Audio::Get().SetMasterVolume(on ? 1.0f : 0.0f);
-  for (size_t i = 0; i < soundButtonIcons.size() && i < 2; ++i)
-    SetActive(soundButtonIcons[i], false);
-  const size_t shown = on ? 0 : 1;
-  if (shown < soundButtonIcons.size()) SetActive(soundButtonIcons[shown], true);
+  ShowSwitchIcon(soundButtonIcons, on);
   engine::SaveStore::Get().SetBool(SaveKeys::kSound, on);
 }
 
@@ -296,10 +300,7 @@ void InterfaceManager::ChangeColorBlind() {
 
 void InterfaceManager::ValidateColorBlindButton() {
   const bool on = KIT::Settings::ColorBlind;
-  for (size_t i = 0; i < colorBlindButtonIcons.size() && i < 2; ++i)
-    SetActive(colorBlindButtonIcons[i], false);
-  const size_t shown = on ? 0 : 1;
-  if (shown < colorBlindButtonIcons.size()) SetActive(colorBlindButtonIcons[shown], true);
+  ShowSwitchIcon(colorBlindButtonIcons, on);
   engine::SaveStore::Get().SetBool(SaveKeys::kColorBlind, on);
 }
 
