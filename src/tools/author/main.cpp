@@ -184,12 +184,12 @@ int main(int argc, char** argv) {
       level = a;
     }
   }
+  engine::content::RegisterEngineTypes();
+  RegisterGame();
+  engine::Engine eng;
+  auto& content = engine::content::Content::Get();
+  content.SetRoot(contentDir);
   if (check) {
-    engine::content::RegisterEngineTypes();
-    RegisterGame();
-    engine::Engine eng;
-    auto& content = engine::content::Content::Get();
-    content.SetRoot(contentDir);
     int files = 0;
     std::vector<std::string> errors = engine::content::CheckContent(content, &files);
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
@@ -205,11 +205,6 @@ int main(int argc, char** argv) {
       !engine::content::ResolveUnderRoot(contentDir, outName, outPath, pathErr))
     return Fail("--out: " + pathErr);
 
-  engine::content::RegisterEngineTypes();
-  RegisterGame();
-  engine::Engine eng;
-  auto& content = engine::content::Content::Get();
-  content.SetRoot(contentDir);
   engine::Scene scene("authoring");
   std::string err;
   engine::SceneObject* root = content.LoadTemplateInto(from.empty() ? level : from, scene, err);
@@ -217,14 +212,19 @@ int main(int argc, char** argv) {
   LevelBuilder* b = root->GetComponent<LevelBuilder>();
   if (!b) return Fail(content.DisplayName(from.empty() ? level : from) + ": / has no LevelBuilder");
 
-  if (!colourTemplates.empty()) {
-    std::vector<const MaterialConfig*> colours;
-    for (const std::string& name : Split(colourTemplates, ',')) {
+  // Colours named as in --palette: a material's name, or a file under the content folder.
+  auto materials = [&](const std::string& list, std::vector<const MaterialConfig*>& out) {
+    for (const std::string& name : Split(list, ',')) {
       std::string file = name.find('/') == std::string::npos ? "materials/" + name + ".json" : name;
       const MaterialConfig* m = content.Asset<MaterialConfig>(file, err);
-      if (!m) return Fail(err);
-      colours.push_back(m);
+      if (!m) return false;
+      out.push_back(m);
     }
+    return true;
+  };
+  if (!colourTemplates.empty()) {
+    std::vector<const MaterialConfig*> colours;
+    if (!materials(colourTemplates, colours)) return Fail(err);
     if (!tintbox::board::MakeColourTemplates(*b, colours, content, err)) return Fail(err);
     std::printf("{\"colour_templates\": %zu}\n", 2 * colours.size());
     return 0;
@@ -252,11 +252,10 @@ int main(int argc, char** argv) {
   if (width >= 0) b->width = width;
   if (height >= 0) b->height = height;
   if (!palette.empty()) {
+    std::vector<const MaterialConfig*> colours;
+    if (!materials(palette, colours)) return Fail(err);
     b->materials.clear();
-    for (const std::string& name : Split(palette, ',')) {
-      std::string file = name.find('/') == std::string::npos ? "materials/" + name + ".json" : name;
-      const MaterialConfig* m = content.Asset<MaterialConfig>(file, err);
-      if (!m) return Fail(err);
+    for (const MaterialConfig* m : colours) {
       LevelBuilder::MaterialData d;
       d.Material = m;
       b->materials.push_back(d);
