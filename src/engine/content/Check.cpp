@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "engine/content/Registry.h"
 
@@ -13,14 +14,11 @@ std::vector<std::string> CheckContent(Content& content, int* files) {
   std::vector<std::string> errors;
   int read = 0;
   std::string error;
+  // The build list the game starts from must be there; the walk below reads it and its scenes.
   std::vector<BuildEntry> build;
   if (!content.LoadBuildList(build, error)) errors.push_back(error);
-  for (BuildEntry& entry : build) {
-    Scene scene(entry.name);
-    if (!entry.build(scene, error)) errors.push_back(error);
-  }
-
-  // Sorted, so that two runs report in the same order.
+  // Every file of the folder, the build list and its scenes among them, read as its kind; sorted,
+  // so that two runs report in the same order.
   std::vector<std::string> names;
   std::error_code ec;
   fs::path root(content.Root());
@@ -72,8 +70,9 @@ std::vector<std::string> CheckContent(Content& content, int* files) {
   // One line per fault: a file that failed on its own and again where a scene names it says so
   // once.
   std::vector<std::string> unique;
+  std::unordered_set<std::string> seen;
   for (std::string& e : errors)
-    if (std::find(unique.begin(), unique.end(), e) == unique.end()) unique.push_back(std::move(e));
+    if (seen.insert(e).second) unique.push_back(std::move(e));
   if (files) *files = read;
   return unique;
 }
