@@ -1,12 +1,14 @@
 // tintbox: reads the command line once and hands the session's options to the front end they ask
-// for: the headless one for --headless and --autoplay, else the window (when this build has it).
+// for: the headless one for --headless and --autoplay, the editor for --edit, else the window (when
+// this build has it).
 #include <cstdio>
 
 #include "headless/Headless.h"
 #include "session/Options.h"
 #ifdef TINTBOX_WITH_DESKTOP
 #include "desktop/DesktopApp.h"
-#include "desktop/DesktopHost.h"
+#include "editor/Editor.h"
+#include "window/DesktopHost.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -24,7 +26,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 #ifdef TINTBOX_WITH_DESKTOP
-  if (!o.headless && o.autoplay < 0) return tintbox::desktop::RunDesktop(o);
+  if (!o.headless && o.autoplay < 0) {
+    if (!o.edit.empty()) return tintbox::desktop::RunEditor(o, o.width, o.height);
+    return tintbox::desktop::RunDesktop(o);
+  }
 #else
   if (!o.headless && o.autoplay < 0) {
     std::fprintf(stderr, "tintbox: this build has no window; use --headless or --autoplay\n");

@@ -19,10 +19,9 @@
 #include <iostream>
 #include <memory>
 
-#include "desktop/DesktopHost.h"
-#include "desktop/Editor.h"
+#include "window/DesktopHost.h"
 #include "desktop/RecordingSession.h"
-#include "desktop/SdlAudio.h"
+#include "window/SdlAudio.h"
 #include "desktop/SdlHaptics.h"
 #include "engine/content/Json.h"
 #include "engine/core/Engine.h"
@@ -91,7 +90,6 @@ StageStats Summarise(std::vector<double> v) {
 int RunDesktop(const session::Options& optsIn) {
   session::Options o = optsIn;
   std::string err;
-  if (!o.edit.empty()) return RunEditor(o, o.width, o.height);
 
   bool screenshot = !o.screenshot.empty();
   bool stats = o.frameStats > 0;

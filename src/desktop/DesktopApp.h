@@ -1,6 +1,6 @@
-// The window front end: the session stepped by drawn frames. Play (recorded), screenshots, frame
-// figures and the level editor; the window's options are in the session's table (--size, --empty,
-// --no-vsync, --paced, --demo).
+// The window front end: the session stepped by drawn frames. Play (recorded), screenshots and frame
+// figures (the level editor is a program of its own, editor/Editor.h); the window's options are in
+// the session's table (--size, --empty, --no-vsync, --paced, --demo).
 #pragma once
 
 #include <string>

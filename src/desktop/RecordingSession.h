@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "desktop/DesktopHost.h"
-#include "desktop/EditorInput.h"
+#include "window/DesktopHost.h"
+#include "window/EditorInput.h"
 #include "session/Recording.h"
 
 namespace tintbox::session {

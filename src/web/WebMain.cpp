@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "desktop/DesktopHost.h"
-#include "desktop/SdlAudio.h"
+#include "window/DesktopHost.h"
+#include "window/SdlAudio.h"
 #include "engine/content/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"

@@ -14,7 +14,7 @@
 
 #include "JsonView.h"
 
-#include "desktop/Png.h"
+#include "window/Png.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"

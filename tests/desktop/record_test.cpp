@@ -15,7 +15,7 @@
 
 #include "JsonView.h"
 
-#include "desktop/DesktopHost.h"
+#include "window/DesktopHost.h"
 #include "desktop/RecordingSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"

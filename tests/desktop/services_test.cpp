@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "desktop/SdlAudio.h"
+#include "window/SdlAudio.h"
 #include "desktop/SdlHaptics.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Symbol outlines, each star-shaped around a centre and filled as a fan (the ring as a band).
-#include "desktop/Symbols.h"
+#include "window/Symbols.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Engine components -> RenderData.
-#include "desktop/SceneReader.h"
+#include "window/SceneReader.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 //   [SECTION] Opening and closing
 //   [SECTION] Events -> engine pointer
 //   [SECTION] One frame (with the read-back for screenshots)
-#include "desktop/DesktopHost.h"
+#include "window/DesktopHost.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -17,8 +17,8 @@
 #include <malloc.h>
 #endif
 
-#include "desktop/GlApi.h"
-#include "desktop/SceneReader.h"
+#include "window/GlApi.h"
+#include "window/SceneReader.h"
 #include "engine/store/SaveStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "desktop/GlApi.h"
+#include "window/GlApi.h"
 
 namespace tintbox::desktop {
 

@@ -19,7 +19,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "desktop/RenderData.h"
+#include "window/RenderData.h"
 
 namespace tintbox::desktop {
 

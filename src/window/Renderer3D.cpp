@@ -6,7 +6,7 @@
 //   [SECTION] Set-up
 //   [SECTION] Drawing the meshes
 //   [SECTION] Blur
-#include "desktop/Renderer3D.h"
+#include "window/Renderer3D.h"
 
 #include <algorithm>
 #include <array>
@@ -17,9 +17,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "desktop/GlApi.h"
-#include "desktop/GlProgram.h"
-#include "desktop/Meshes.h"
+#include "window/GlApi.h"
+#include "window/GlProgram.h"
+#include "window/Meshes.h"
 #include "engine/core/Engine.h"
 
 namespace tintbox::desktop {

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "desktop/Png.h"
-#include "desktop/RenderData.h"
-#include "desktop/Renderer3D.h"
-#include "desktop/SceneReader.h"
-#include "desktop/UIPainter.h"
+#include "window/Png.h"
+#include "window/RenderData.h"
+#include "window/Renderer3D.h"
+#include "window/SceneReader.h"
+#include "window/UIPainter.h"
 #include "session/Recording.h"
 
 struct SDL_Window;

@@ -7,7 +7,7 @@
 //   [SECTION] Undo
 //   [SECTION] Solver
 //   [SECTION] The 3D view and picking
-#include "desktop/Editor.h"
+#include "editor/Editor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "desktop/SceneReader.h"
+#include "window/SceneReader.h"
 #include "engine/content/Content.h"
 #include "engine/content/Paths.h"
 #include "engine/content/Registry.h"

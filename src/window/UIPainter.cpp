@@ -5,8 +5,8 @@
 //   [SECTION] Frames
 //   [SECTION] Images (shapes, fills, sprites)
 //   [SECTION] Text
-#include "desktop/UIPainter.h"
-#include "desktop/Symbols.h"
+#include "window/UIPainter.h"
+#include "window/Symbols.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "desktop/GlApi.h"
-#include "desktop/GlProgram.h"
+#include "window/GlApi.h"
+#include "window/GlProgram.h"
 #include "engine/core/Engine.h"
 
 namespace tintbox::desktop {

@@ -1,4 +1,4 @@
-#include "desktop/GlProgram.h"
+#include "window/GlProgram.h"
 
 namespace tintbox::desktop {
 

@@ -1,5 +1,5 @@
 // SDL events -> ImGui's input fields.
-#include "desktop/EditorInput.h"
+#include "window/EditorInput.h"
 
 #include <SDL.h>
 #include <imgui.h>

@@ -1,5 +1,5 @@
 // SDL_mixer behind the audio service.
-#include "desktop/SdlAudio.h"
+#include "window/SdlAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,7 +1,7 @@
 // Mesh generators. Each builder appends triangles to a MeshData and closes a sub-mesh when a part
 // with its own material slot ends.
-#include "desktop/Meshes.h"
-#include "desktop/Symbols.h"
+#include "window/Meshes.h"
+#include "window/Symbols.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "DemoScene.h"
-#include "desktop/DesktopHost.h"
+#include "window/DesktopHost.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -21,8 +21,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "desktop/Meshes.h"
-#include "desktop/SceneReader.h"
+#include "window/Meshes.h"
+#include "window/SceneReader.h"
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/LevelBuilder.h"
 #include "game/progress/LevelData.h"

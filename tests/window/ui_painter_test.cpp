@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "desktop/DesktopHost.h"
-#include "desktop/UIPainter.h"
+#include "window/DesktopHost.h"
+#include "window/UIPainter.h"
 
 namespace {
 

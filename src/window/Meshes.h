@@ -20,7 +20,7 @@
 
 #include <glm/glm.hpp>
 
-#include "desktop/RenderData.h"
+#include "window/RenderData.h"
 
 namespace tintbox::desktop {
 

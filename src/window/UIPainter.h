@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "desktop/RenderData.h"
+#include "window/RenderData.h"
 
 struct ImFont;
 struct ImFontAtlas;

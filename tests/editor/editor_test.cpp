@@ -15,9 +15,9 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/DesktopHost.h"
-#include "desktop/Editor.h"
-#include "desktop/EditorInput.h"
+#include "window/DesktopHost.h"
+#include "editor/Editor.h"
+#include "window/EditorInput.h"
 #include "engine/core/Time.h"
 #include "game/board/Item.h"
 #include "game/board/LevelBuilder.h"

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "ColourVision.h"
-#include "desktop/DesktopHost.h"
-#include "desktop/Png.h"
+#include "window/DesktopHost.h"
+#include "window/Png.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"

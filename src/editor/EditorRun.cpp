@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "desktop/DesktopHost.h"
-#include "desktop/Editor.h"
-#include "desktop/EditorInput.h"
-#include "desktop/SdlAudio.h"
+#include "window/DesktopHost.h"
+#include "editor/Editor.h"
+#include "window/EditorInput.h"
+#include "window/SdlAudio.h"
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "desktop/DesktopHost.h"
+#include "window/DesktopHost.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "desktop/RenderData.h"
+#include "window/RenderData.h"
 
 namespace engine {
 class MeshRenderer;

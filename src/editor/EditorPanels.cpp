@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "desktop/Editor.h"
+#include "editor/Editor.h"
 #include "engine/content/Content.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"

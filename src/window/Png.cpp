@@ -1,5 +1,5 @@
 // stb_image_write and stb_image from Debian's libstb.
-#include "desktop/Png.h"
+#include "window/Png.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>

@@ -31,7 +31,7 @@
 
 #include <glm/glm.hpp>
 
-#include "desktop/RenderData.h"
+#include "window/RenderData.h"
 
 namespace engine {
 class Engine;
