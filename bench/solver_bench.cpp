@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/BoardModel.h"
-#include "tools/solver/Solver.h"
+#include "board/solver/Solver.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "game/board/LevelBuilder.h"
 #include "game/board/MaterialConfig.h"
 #include "game/registry.h"
-#include "tools/solver/Solver.h"
+#include "board/solver/Solver.h"
 
 namespace tintbox::desktop {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/BoardModel.h"
-#include "tools/solver_boards.h"
+#include "board/solver_boards.h"
 
 using tintbox::board::BoardModel;
 using tintbox::board::PieceEntry;

@@ -20,8 +20,8 @@
 #include "headless/Headless.h"
 #include "session/GameProbe.h"
 #include "session/Session.h"
-#include "tools/bots/Bots.h"
-#include "tools/solver/Solver.h"
+#include "board/bots/Bots.h"
+#include "board/solver/Solver.h"
 
 using tintbox::session::Options;
 using tintbox::session::Session;

@@ -32,7 +32,7 @@
 #include "game/ui/UILayout.h"
 #include "game/ui/UILayoutItem.h"
 #include "session/Session.h"
-#include "tools/solver/Solver.h"
+#include "board/solver/Solver.h"
 
 using tintbox::session::Options;
 using tintbox::session::Session;

@@ -27,7 +27,7 @@
 #include "game/board/LevelBuilder.h"
 #include "game/progress/LevelData.h"
 #include "session/Session.h"
-#include "tools/solver/Solver.h"
+#include "board/solver/Solver.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "game/board/MaterialConfig.h"
 #include "game/registry.h"
 #include "tools/NumberArgs.h"
-#include "tools/solver/Solver.h"
+#include "board/solver/Solver.h"
 
 namespace {
 

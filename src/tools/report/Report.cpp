@@ -12,7 +12,7 @@
 #include "engine/core/Engine.h"
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/LevelBuilder.h"
-#include "tools/solver/Solver.h"
+#include "board/solver/Solver.h"
 
 namespace tintbox::report {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/BoardModel.h"
-#include "tools/bots/Bots.h"
+#include "board/bots/Bots.h"
 
 namespace tintbox::report {
 

@@ -17,7 +17,7 @@
 #include "game/board/LevelBuilder.h"
 #include "game/registry.h"
 #include "tools/report/Report.h"
-#include "tools/solver/Solver.h"
+#include "board/solver/Solver.h"
 
 namespace {
 

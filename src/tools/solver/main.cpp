@@ -13,7 +13,7 @@
 #include "game/board/LevelBuilder.h"
 #include "game/registry.h"
 #include "tools/NumberArgs.h"
-#include "tools/solver/Solver.h"
+#include "board/solver/Solver.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // report's fast novice replaying the very games the move-by-move novice plays.
 #include <gtest/gtest.h>
 
-#include "solver_boards.h"
-#include "tools/bots/Bots.h"
+#include "board/solver_boards.h"
+#include "board/bots/Bots.h"
 
 namespace {
 

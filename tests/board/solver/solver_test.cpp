@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "solver_boards.h"
-#include "tools/solver/Solver.h"
+#include "board/solver_boards.h"
+#include "board/solver/Solver.h"
 
 using tintbox::board::BoardModel;
 using tintbox::board::PieceEntry;

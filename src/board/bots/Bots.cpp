@@ -1,5 +1,5 @@
 // The bots' move choices and the move budget's arithmetic.
-#include "tools/bots/Bots.h"
+#include "board/bots/Bots.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Iterative deepening over the board's patches with a transposition table of proven lower bounds,
 // seeded by a beam search whose answer stands when the exact search runs out of time.
-#include "tools/solver/Solver.h"
+#include "board/solver/Solver.h"
 
 #include <algorithm>
 #include <bitset>
