@@ -60,7 +60,7 @@ bool WriteChart(const std::vector<Row>& rows, const std::string& pngPath, std::s
   Canvas c(left + plotW + right, top + plotH + bottom);
   int maxMoves = 1;
   for (const Row& r : rows)
-    maxMoves = std::max({maxMoves, r.recommended, r.fewest, r.greedy.moves});
+    maxMoves = std::max({maxMoves, r.recommended, r.fewest, r.greedy.moves, r.best.moves});
   maxMoves = (maxMoves + 4) / 5 * 5;
   auto x = [&](int i) { return left + step * i + step / 2.0; };
   auto yMoves = [&](double m) { return top + plotH - plotH * m / maxMoves; };
@@ -77,6 +77,15 @@ bool WriteChart(const std::vector<Row>& rows, const std::string& pngPath, std::s
   c.Line(left + plotW, top, left + plotW, top + plotH, axis, 2);
   c.Line(left, top + plotH, left + plotW, top + plotH, axis, 2);
 
+  // Depth as a bar from the floor, on the moves scale: the gap a thinking player gains.
+  const Rgb depthBar{200, 40, 40};
+  for (int i = 0; i < n; ++i) {
+    const int d = rows[static_cast<std::size_t>(i)].depth;
+    if (d > 0)
+      c.Rect(left + step * i + 1, static_cast<int>(yMoves(d)), left + step * (i + 1) - 2,
+             top + plotH - 1, depthBar);
+  }
+
   struct Series {
     Rgb colour;
     std::function<double(const Row&)> value;
@@ -85,6 +94,7 @@ bool WriteChart(const std::vector<Row>& rows, const std::string& pngPath, std::s
   const Series series[] = {
       {{120, 190, 120}, [](const Row& r) { return r.recommended; }, false},
       {{240, 150, 40}, [](const Row& r) { return r.greedy.moves; }, false},
+      {{130, 130, 130}, [](const Row& r) { return r.best.moves; }, false},
       {{30, 70, 170}, [](const Row& r) { return r.fewest; }, false},
       {{170, 60, 170}, [](const Row& r) { return r.noviceWinRate; }, true},
   };

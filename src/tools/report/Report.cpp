@@ -133,6 +133,12 @@ void Measure(const board::BoardModel& board, const bots::Budget& budget, const O
     ++row.threeStarMax;
   row.greedy = bots::Play(board, bots::Player::Greedy, budget);
   row.first = bots::Play(board, bots::Player::FirstPiece, budget);
+  row.rules.clear();
+  for (const bots::Rule& rule : bots::SimpleRules())
+    row.rules.push_back(bots::PlayRule(board, rule, budget));
+  row.best = bots::BestSimpleRule(board, budget);
+  row.depth =
+      row.best.moves >= 0 && row.fewest >= 0 && row.proven ? row.best.moves - row.fewest : -1;
   row.seeds = options.seeds;
   int wins = 0, stars = 0, three = 0;
   long moves = 0;
@@ -222,19 +228,21 @@ std::vector<std::string> CheckGoals(const std::vector<Row>& rows) {
 
 std::string TableHeader() {
   return "level  size   col patch fewest  s.solve  rec 3*max last | greedy   first  | "
-         "novice win  stars  3*    moves";
+         "novice win  stars  3*    moves | rule depth  best simple rule";
 }
 
 std::string TableLine(const Row& r) {
   char buf[256];
   std::snprintf(buf, sizeof buf,
                 "%4d%s %2dx%-2d  %3d %5d %5d%s %7.3f %4d %5d %4d | %3d %s%d  %3d %s%d | %6.1f%% "
-                "%5.2f %5.1f%% %6.1f",
+                "%5.2f %5.1f%% %6.1f | %3d %s%d %4d  %s",
                 r.level, r.hard ? "H" : " ", r.columns, r.rows, r.colours, r.patches, r.fewest,
                 r.proven ? " " : "?", r.solveSeconds, r.recommended, r.threeStarMax, r.lastMove,
                 r.greedy.moves, r.greedy.won ? "*" : "x", r.greedy.stars, r.first.moves,
                 r.first.won ? "*" : "x", r.first.stars, 100 * r.noviceWinRate, r.noviceStars,
-                100 * r.noviceThreeStar, r.noviceMoves);
+                100 * r.noviceThreeStar, r.noviceMoves, r.best.moves, r.best.stars ? "*" : "x",
+                r.best.stars, r.depth,
+                r.best.moves >= 0 ? bots::RuleName(r.best.rule).c_str() : "-");
   return buf;
 }
 
@@ -269,7 +277,50 @@ std::string JsonLine(const Row& r) {
   Put(novice, "threeStars", r.noviceThreeStar);
   Put(novice, "moves", r.noviceMoves);
   Put(j, "novice", std::move(novice));
+  Json best = Json::Object();
+  Put(best, "rule", r.best.moves >= 0 ? bots::RuleName(r.best.rule) : std::string());
+  Put(best, "moves", r.best.moves);
+  Put(best, "stars", r.best.stars);
+  Put(j, "bestRule", std::move(best));
+  Put(j, "depth", r.depth);
+  Json rules = Json::Object();
+  const std::vector<bots::Rule> all = bots::SimpleRules();
+  for (std::size_t i = 0; i < all.size() && i < r.rules.size(); ++i)
+    Put(rules, bots::RuleName(all[i]), outcome(r.rules[i]));
+  Put(j, "rules", std::move(rules));
   return engine::content::DumpJsonLine(j);
+}
+
+std::string RulesTable(const std::vector<Row>& rows) {
+  std::string out = "rule                        wins  three stars  (hard)\n";
+  const std::vector<bots::Rule> all = bots::SimpleRules();
+  char buf[160];
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    int wins = 0, three = 0, hardThree = 0;
+    for (const Row& r : rows) {
+      if (i >= r.rules.size() || !r.rules[i].won) continue;
+      ++wins;
+      if (r.rules[i].stars == 3) {
+        ++three;
+        hardThree += r.hard;
+      }
+    }
+    std::snprintf(buf, sizeof buf, "%-26s %5d  %11d  (%d)\n", bots::RuleName(all[i]).c_str(), wins,
+                  three, hardThree);
+    out += buf;
+  }
+  int solved = 0, three = 0, hardThree = 0;
+  for (const Row& r : rows) {
+    solved += r.best.moves >= 0;
+    if (r.best.stars == 3) {
+      ++three;
+      hardThree += r.hard;
+    }
+  }
+  std::snprintf(buf, sizeof buf, "%-26s %5d  %11d  (%d)\n", "best rule per level", solved, three,
+                hardThree);
+  out += buf;
+  return out;
 }
 
 }  // namespace tintbox::report

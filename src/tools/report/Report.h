@@ -1,6 +1,7 @@
 // The level report: every level of the game's list measured by the solver and the bots (greedy,
-// novice over many seeds, "first piece, palette in order"), the goals of the level curve checked
-// over the rows, and a chart of the curve. Used by tintbox-report and by the content tests.
+// novice over many seeds, "first piece, palette in order", and the simple rules a person adopts),
+// the goals of the level curve checked over the rows, and a chart of the curve. Used by
+// tintbox-report and by the content tests.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "board/BoardModel.h"
 #include "board/bots/Bots.h"
+#include "board/bots/Strategies.h"
 
 namespace tintbox::report {
 
@@ -37,6 +39,13 @@ struct Row {
   int lastMove = 0;      // the most moves the budget allows
   int threeStarMax = 0;  // the most moves that keep three stars
   bots::Outcome greedy, first;
+  // Every simple rule under the level's budget, in bots::SimpleRules() order, and the best of them
+  // with no budget in the way.
+  std::vector<bots::Outcome> rules;
+  bots::BestRule best;
+  // The best simple rule's moves minus the proven fewest: how much thinking the level rewards.
+  // -1 when either is unknown.
+  int depth = -1;
   int seeds = 0;
   double noviceWinRate = 0;    // 0..1
   double noviceStars = 0;      // average over seeds, a loss counting 0
@@ -67,8 +76,12 @@ std::string TableHeader();
 std::string TableLine(const Row& row);
 std::string JsonLine(const Row& row);
 
-// The curve as a picture: proven fewest moves, recommended moves and the greedy bot's moves per
-// level (left scale), the novice's win rate (right scale, 0..100 %), hard levels shaded.
+// Per simple rule over the rows: levels won, won with three stars, and of those the hard ones.
+std::string RulesTable(const std::vector<Row>& rows);
+
+// The curve as a picture: proven fewest moves, recommended moves, the greedy bot's and the best
+// simple rule's moves per level and the depth as bars (left scale), the novice's win rate (right
+// scale, 0..100 %), hard levels shaded.
 bool WriteChart(const std::vector<Row>& rows, const std::string& pngPath, std::string& error);
 
 }  // namespace tintbox::report

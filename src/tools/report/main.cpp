@@ -33,19 +33,24 @@ const char* kHelp =
     "  --json          one JSON line per level instead of the table\n"
     "  --png FILE      also draw the curve as a PNG chart\n"
     "  --check         exit 1 when a goal of the curve is missed (listed on stderr)\n"
+    "  --rules         after the table, each simple rule's wins and three-star levels\n"
     "  --evaluate      read candidate boards as JSON lines on stdin and measure them (below)\n"
     "\n"
     "Table: size, colours, patches, proven fewest moves (? = not proven), solver seconds,\n"
     "recommended moves, the most moves that keep three stars, the last move the budget allows;\n"
     "the greedy bot and the \"first piece, palette in order\" player: moves, * won / x lost,\n"
-    "stars; the novice over the seeds: win rate, average stars, three-star rate, average moves.\n"
+    "stars; the novice over the seeds: win rate, average stars, three-star rate, average moves;\n"
+    "the best simple rule (each corner grown with the colour that grows it most, the biggest\n"
+    "patch grown, the commonest colour around a corner, the palette in order on a corner): its\n"
+    "moves, won with its stars, and the depth (its moves minus the fewest).\n"
     "H marks the hard levels (every fifth from 20).\n"
     "\n"
     "--evaluate input, one board a line, laid out as the skeleton level's Grid lays it out:\n"
     "  {\"columns\": 5, \"rows\": 6, \"map\": [\"aab..\", ...], \"border\": 0}\n"
     "  map rows top first, one letter per slot ('a' = colour 0); border = the frame's colour.\n"
     "Output, one line each: fewest, proven, seconds, colours, patches, the greedy and first\n"
-    "players' moves, every novice seed's moves (no budget), and for recommended moves from\n"
+    "players' moves, the best simple rule's moves and name, every novice seed's moves (no\n"
+    "budget), and for recommended moves from\n"
     "fewest + 1 to fewest + 8 the three-star limit and the last move.\n";
 
 int Fail(const std::string& msg) {
@@ -178,6 +183,9 @@ bool Evaluate(const Json& in, Layouts& layouts, int seeds, const tintbox::report
   Put(out, "patches", board.Patches().size());
   Put(out, "greedy", bots::Play(board, bots::Player::Greedy, open).moves);
   Put(out, "first", bots::Play(board, bots::Player::FirstPiece, open).moves);
+  const bots::BestRule best = bots::BestSimpleRule(board, open);
+  Put(out, "rule", best.moves);
+  Put(out, "ruleName", best.moves >= 0 ? bots::RuleName(best.rule) : std::string());
   Json novice = Json::Array();
   for (int seed = 1; seed <= seeds; ++seed)
     novice.Push(Json::Int(
@@ -203,7 +211,7 @@ bool Evaluate(const Json& in, Layouts& layouts, int seeds, const tintbox::report
 int main(int argc, char** argv) {
   std::string contentDir = engine::content::DefaultContentRoot(), png;
   tintbox::report::Options options;
-  bool json = false, check = false, evaluate = false;
+  bool json = false, check = false, evaluate = false, rulesTable = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
@@ -218,6 +226,8 @@ int main(int argc, char** argv) {
       png = argv[++i];
     } else if (a == "--json") {
       json = true;
+    } else if (a == "--rules") {
+      rulesTable = true;
     } else if (a == "--check") {
       check = true;
     } else if (a == "--evaluate") {
@@ -254,6 +264,7 @@ int main(int argc, char** argv) {
   if (!json) std::puts(tintbox::report::TableHeader().c_str());
   for (const auto& r : rows)
     std::puts((json ? tintbox::report::JsonLine(r) : tintbox::report::TableLine(r)).c_str());
+  if (rulesTable) std::fputs(("\n" + tintbox::report::RulesTable(rows)).c_str(), stdout);
   if (!png.empty() && !tintbox::report::WriteChart(rows, png, err)) return Fail(err);
   if (check) {
     const auto failures = tintbox::report::CheckGoals(rows);
