@@ -3,12 +3,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "engine/content/Writer.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "session/Script.h"
 
 namespace tintbox::session {
 
@@ -17,20 +19,26 @@ namespace tintbox::session {
 
 namespace {
 
-// A coordinate with at most three decimals and no trailing zeros.
-std::string Number(float v) {
+// A coordinate to three decimals: far finer than a pixel, and a recorded line stays short.
+float ThreeDecimals(float v) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
-  std::string s = buf;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
+  return std::strtof(buf, nullptr);
 }
 
 std::string Point(const char* key, glm::vec2 p) {
-  return std::string("{\"") + key + "\": [" + Number(p.x) + ", " + Number(p.y) + "]}";
+  Command c = MakeCommand(key);
+  c.point = {ThreeDecimals(p.x), ThreeDecimals(p.y)};
+  return PrintCommand(c);
 }
+
+std::string Count(const char* key, std::int64_t n) {
+  Command c = MakeCommand(key);
+  c.n = n;
+  return PrintCommand(c);
+}
+
+std::string Flag(const char* key) { return PrintCommand(MakeCommand(key)); }
 
 }  // namespace
 
@@ -100,7 +108,7 @@ void Recorder::Tick() {
       queue_.pop_front();
       engine::Input::FeedRelease(pos_);
       held_ = false;
-      Emit("{\"release\": true}");
+      Emit(Flag("release"));
       break;
   }
 }
@@ -110,8 +118,8 @@ void Recorder::MarkLevelStart(std::int64_t frame, int level) { levels_.push_back
 std::string Recorder::Header(int level, const char* note) const {
   std::string s = "# tintbox recorded play: replay with tintbox --headless --script FILE\n";
   if (note) s += std::string("# ") + note + "\n";
-  s += "{\"seed\": " + std::to_string(opts_.seed) + "}\n";
-  s += "{\"level\": " + std::to_string(level) + "}\n";
+  s += Count("seed", static_cast<std::int64_t>(opts_.seed)) + "\n";
+  s += Count("level", level) + "\n";
   return s;
 }
 
@@ -121,12 +129,12 @@ std::string Recorder::Lines(const std::vector<Line>& lines, size_t from, std::in
   std::int64_t prev = startFrame;
   for (size_t i = from; i < lines.size(); ++i) {
     const Line& l = lines[i];
-    if (l.frame - prev > 1) s += "{\"frames\": " + std::to_string(l.frame - prev - 1) + "}\n";
+    if (l.frame - prev > 1) s += Count("frames", l.frame - prev - 1) + "\n";
     s += l.text + "\n";
     prev = l.frame;
   }
-  if (endFrame > prev) s += "{\"frames\": " + std::to_string(endFrame - prev) + "}\n";
-  s += "{\"dump\": true}\n";
+  if (endFrame > prev) s += Count("frames", endFrame - prev) + "\n";
+  s += Flag("dump") + "\n";
   return s;
 }
 
@@ -148,7 +156,10 @@ std::string Recorder::ScriptOfLast(double seconds) const {
   std::string s = Header(mark->level > 0 ? mark->level : opts_.level,
                          "trimmed: starts when the level loads; the random draws from there on are "
                          "not the session's, so the replay may part from it");
-  s += "{\"until\": \"scene_loaded\", \"timeout\": 60}\n";
+  Command wait = MakeCommand("until");
+  wait.text = "scene_loaded";
+  wait.timeout = 60;
+  s += PrintCommand(wait) + "\n";
   return s + Lines(lines_, from, mark->frame, frame_);
 }
 

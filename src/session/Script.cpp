@@ -1,4 +1,5 @@
-// Script parsing.
+// Reading scripts: the stream split into lines under its caps, each line handed to the row of its
+// command (ScriptCommands.cpp).
 #include "session/Script.h"
 
 #include <sys/stat.h>
@@ -28,11 +29,6 @@ namespace {
 
 using engine::content::Json;
 
-// Game time a single wait may ask for: a day (5.2 million frames at 60 fps), far past any real
-// script, and small enough that its frame count fits an int at the highest --fps.
-constexpr double kMaxSeconds = 86400.0;
-// Screen points a press may name: well outside any window, yet a finite float.
-constexpr double kMaxPoint = 1e6;
 // A script is read up to the size of the largest content file; one line up to what a JSON line
 // of the script is parsed with.
 constexpr size_t kMaxScriptBytes = 16u << 20;
@@ -44,121 +40,25 @@ bool ParseLine(const Json& j, Command& c, std::string& err) {
     return false;
   }
   // One command a line: a second key would be dropped without a word ({"frames": 1, "dump":
-  // true} never dumps). "until" alone takes a second key, its timeout.
-  const bool until = j.Find("until") != nullptr;
+  // true} never dumps). Only a command with a second key of its own ("until" and its timeout)
+  // takes one, wherever it stands in the line.
+  const CommandRow* lead = nullptr;
+  for (const CommandRow& r : CommandTable())
+    if (!lead && r.extraKey && j.Find(r.key)) lead = &r;
   for (size_t i = 0; i < j.Size(); ++i) {
     const std::string& k = j.Key(i);
-    if (until ? (k != "until" && k != "timeout") : i > 0) {
-      err = "one command a line: \"" + (until ? std::string("until") : j.Key(0)) + "\" and \"" + k +
-            "\" (put each on its own line)";
+    if (lead ? (k != lead->key && k != lead->extraKey) : i > 0) {
+      err = "one command a line: \"" + (lead ? std::string(lead->key) : j.Key(0)) + "\" and \"" +
+            k + "\" (put each on its own line)";
       return false;
     }
   }
-  auto intField = [&](const char* key, int& out) {
-    const Json& v = *j.Find(key);
-    if (!v.IsInt() || v.AsInt() < 0 || v.AsInt() > 100000000) {
-      err = std::string("\"") + key + "\" needs a whole number >= 0";
-      return false;
-    }
-    out = static_cast<int>(v.AsInt());
-    return true;
-  };
-  auto point = [&](const char* key) {
-    const Json& v = *j.Find(key);
-    if (!v.IsArray() || v.Size() != 2 || !v[0].IsNumber() || !v[1].IsNumber() ||
-        !(std::fabs(v[0].AsDouble()) <= kMaxPoint) || !(std::fabs(v[1].AsDouble()) <= kMaxPoint)) {
-      err = std::string("\"") + key + "\" needs [x, y] in screen points (each within 1000000)";
-      return false;
-    }
-    c.point = {static_cast<float>(v[0].AsDouble()), static_cast<float>(v[1].AsDouble())};
-    return true;
-  };
-  auto has = [&](const char* key) { return j.Find(key) != nullptr; };
-  if (has("frames")) {
-    c.kind = Command::Kind::Frames;
-    return intField("frames", c.n);
+  c.row = lead ? lead : FindCommand(j.Key(0));
+  if (!c.row) {
+    err = "unknown command \"" + j.Key(0) + "\"";
+    return false;
   }
-  if (const Json* v = j.Find("seconds")) {
-    c.kind = Command::Kind::Seconds;
-    if (!v->IsNumber() || !(v->AsDouble() >= 0 && v->AsDouble() <= kMaxSeconds)) {
-      err = "\"seconds\" needs a number of seconds from 0 to 86400";
-      return false;
-    }
-    c.seconds = v->AsDouble();
-    return true;
-  }
-  if (const Json* v = j.Find("until")) {
-    c.kind = Command::Kind::Until;
-    if (!v->IsString()) {
-      err = "\"until\" needs a condition name";
-      return false;
-    }
-    c.text = v->AsString();
-    auto& conds = UntilConditions();
-    if (std::find(conds.begin(), conds.end(), c.text) == conds.end()) {
-      err = "unknown condition \"" + c.text + "\"";
-      return false;
-    }
-    if (const Json* t = j.Find("timeout")) {
-      if (!t->IsNumber() || !(t->AsDouble() > 0 && t->AsDouble() <= kMaxSeconds)) {
-        err = "\"timeout\" needs a number of seconds above 0, at most 86400";
-        return false;
-      }
-      c.timeout = t->AsDouble();
-    }
-    return true;
-  }
-  if (has("pick")) {
-    c.kind = Command::Kind::Pick;
-    return intField("pick", c.n);
-  }
-  if (has("tap")) {
-    c.kind = Command::Kind::Tap;
-    return intField("tap", c.n);
-  }
-  if (has("press_piece")) {
-    c.kind = Command::Kind::PressPiece;
-    return intField("press_piece", c.n);
-  }
-  if (has("press")) {
-    c.kind = Command::Kind::Press;
-    return point("press");
-  }
-  if (has("move")) {
-    c.kind = Command::Kind::Move;
-    return point("move");
-  }
-  if (has("release")) {
-    c.kind = Command::Kind::Release;
-    return true;
-  }
-  if (const Json* v = j.Find("click")) {
-    c.kind = Command::Kind::Click;
-    if (!v->IsString()) {
-      err = "\"click\" needs an object path";
-      return false;
-    }
-    c.text = v->AsString();
-    return true;
-  }
-  if (has("dump")) {
-    c.kind = Command::Kind::Dump;
-    return true;
-  }
-  if (has("quit")) {
-    c.kind = Command::Kind::Quit;
-    return true;
-  }
-  if (has("seed")) {
-    c.kind = Command::Kind::Seed;
-    return intField("seed", c.n);
-  }
-  if (has("level")) {
-    c.kind = Command::Kind::Level;
-    return intField("level", c.n);
-  }
-  err = "unknown command \"" + j.Key(0) + "\"";
-  return false;
+  return c.row->parse(j, c, err);
 }
 
 bool ParseScriptLine(const std::string& line, int number, std::vector<Command>& out,
@@ -261,10 +161,8 @@ bool ReadScript(const std::string& path, std::vector<Command>& out, std::string&
 }
 
 void ApplyScriptHeader(const std::vector<Command>& cmds, Options& o) {
-  for (const Command& c : cmds) {
-    if (c.kind == Command::Kind::Seed && !o.seedGiven) o.seed = static_cast<std::uint64_t>(c.n);
-    if (c.kind == Command::Kind::Level && o.level == 0) o.level = c.n;
-  }
+  for (const Command& c : cmds)
+    if (c.row && c.row->header) c.row->header(c, o);
 }
 
 }  // namespace tintbox::session

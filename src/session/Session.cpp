@@ -276,7 +276,7 @@ void Session::DropRecords() {
 bool Session::RunScript(const std::vector<Command>& cmds, std::ostream& out, std::string& error) {
   // A script that never dumps reads no records: keep none of them while it plays.
   bool dumps = false;
-  for (const Command& c : cmds) dumps = dumps || c.kind == Command::Kind::Dump;
+  for (const Command& c : cmds) dumps = dumps || (c.row && c.row->readsRecords);
   struct Restore {
     bool& flag;
     bool was;
@@ -284,57 +284,13 @@ bool Session::RunScript(const std::vector<Command>& cmds, std::ostream& out, std
   } restore{recordsRead_, recordsRead_};
   if (!dumps) recordsRead_ = false;
   for (const Command& c : cmds) {
+    if (!c.row) continue;
     std::string err;
-    bool ok = true;
-    switch (c.kind) {
-      case Command::Kind::Frames:
-        StepFrames(c.n);
-        break;
-      case Command::Kind::Seconds:
-        StepSeconds(c.seconds);
-        break;
-      case Command::Kind::Until:
-        if (!RunUntil(c.text, c.timeout) && !stopped_) {
-          err = "\"" + c.text + "\" did not happen within " + std::to_string(c.timeout) + " s";
-          ok = false;
-        }
-        break;
-      case Command::Kind::Pick:
-        ok = Pick(c.n, err);
-        break;
-      case Command::Kind::Tap:
-        ok = TapPiece(c.n, err);
-        break;
-      case Command::Kind::PressPiece:
-        ok = PressPiece(c.n, err);
-        break;
-      case Command::Kind::Press:
-        PressAt(c.point);
-        break;
-      case Command::Kind::Move:
-        MoveTo(c.point);
-        Step();
-        break;
-      case Command::Kind::Release:
-        Release();
-        break;
-      case Command::Kind::Click:
-        ok = Click(c.text, err);
-        break;
-      case Command::Kind::Dump:
-        out << engine::content::DumpJsonLine(Dump()) << "\n";
-        out.flush();
-        break;
-      case Command::Kind::Quit:
-        return true;
-      case Command::Kind::Seed:
-      case Command::Kind::Level:
-        break;  // read before boot
-    }
-    if (!ok) {
+    if (!c.row->run(*this, c, out, err)) {
       error = "line " + std::to_string(c.line) + ": " + err;
       return false;
     }
+    if (c.row->ends) return true;
     if (engine::Application::quitRequested || stopped_) return true;
   }
   return true;

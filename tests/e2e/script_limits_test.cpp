@@ -101,7 +101,7 @@ TEST_F(ScriptFiles, AScriptIsReadUpToItsCapLineByLine) {
   }
   EXPECT_TRUE(Read(dir / "short.jsonl")) << error;
   ASSERT_EQ(cmds.size(), 2u);
-  EXPECT_EQ(cmds[1].kind, Command::Kind::Dump);
+  EXPECT_EQ(cmds[1].Name(), "dump");
   EXPECT_EQ(cmds[1].line, 2);
 }
 

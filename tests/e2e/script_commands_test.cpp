@@ -1,0 +1,119 @@
+// The script command table: every command's printer gives back the line its parser read (the
+// recorder writes through the printers, so a recording always replays), and the script docs list
+// exactly the table's commands and conditions.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "session/Script.h"
+
+namespace {
+
+using tintbox::session::Command;
+using tintbox::session::CommandTable;
+using tintbox::session::ParseScript;
+using tintbox::session::PrintCommand;
+
+TEST(ScriptCommands, EachPrinterGivesBackTheLineItsParserRead) {
+  // Canonical lines: at least one per command, with the values that are easy to print wrong.
+  const char* lines[] = {
+      R"({"frames": 0})",
+      R"({"frames": 100000000})",
+      R"({"seconds": 0.25})",
+      R"({"seconds": 86400})",
+      R"({"until": "idle", "timeout": 60})",
+      R"({"until": "scene_loaded", "timeout": 0.5})",
+      R"({"pick": 3})",
+      R"({"tap": 0})",
+      R"({"press_piece": 12})",
+      R"({"press": [540, 960.5]})",
+      R"({"press": [-0.001, 1e-05]})",
+      R"({"move": [1000000, -123.456]})",
+      R"({"release": true})",
+      R"({"click": "/Canvas/HUD/TopBar/RestartButton"})",
+      R"({"click": "/A \"quoted\" \\ name"})",
+      R"({"dump": true})",
+      R"({"quit": true})",
+      R"({"seed": 9223372036854775807})",
+      R"({"level": 7})",
+  };
+  std::set<std::string> covered;
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    std::vector<Command> first, again;
+    std::string error;
+    ASSERT_TRUE(ParseScript(line, first, error)) << error;
+    ASSERT_EQ(first.size(), 1u);
+    const std::string printed = PrintCommand(first[0]);
+    EXPECT_EQ(printed, line);
+    ASSERT_TRUE(ParseScript(printed, again, error)) << error;
+    ASSERT_EQ(again.size(), 1u);
+    const Command &a = first[0], &b = again[0];
+    EXPECT_EQ(a.row, b.row);
+    EXPECT_EQ(a.n, b.n);
+    EXPECT_EQ(a.seconds, b.seconds);
+    EXPECT_EQ(a.timeout, b.timeout);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.point, b.point);
+    covered.insert(std::string(a.Name()));
+  }
+  // A new command comes with its line here.
+  for (const auto& row : CommandTable()) EXPECT_TRUE(covered.count(row.key)) << row.key;
+}
+
+TEST(ScriptCommands, UnknownAndMisplacedKeysAreRefused) {
+  const struct {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {R"({"jump": 1})", "unknown command \"jump\""},
+      {R"({"timeout": 5})", "unknown command \"timeout\""},
+      {R"({"timeout": 5, "until": "idle"})", nullptr},  // the until's own key, in any order
+      {R"({"tap": 1, "timeout": 5})", "one command a line: \"tap\" and \"timeout\""},
+      {R"({"until": "soon"})", "unknown condition \"soon\""},
+      {R"({"click": 4})", "\"click\" needs an object path"},
+      {R"([1, 2])", "expected a JSON object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<Command> cmds;
+    std::string error;
+    EXPECT_EQ(ParseScript(c.line, cmds, error), c.says == nullptr);
+    if (c.says) {
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+  }
+}
+
+std::string ReadDoc(const char* relative) {
+  std::ifstream f(std::string(TINTBOX_SOURCE_DIR) + "/" + relative);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(ScriptCommands, TheDocsListEveryCommandAndConditionOfTheTable) {
+  const std::string doc = ReadDoc("docs/script.md");
+  ASSERT_FALSE(doc.empty());
+  // The first cell of a command row is the command's form; of a condition row, its name.
+  std::set<std::string> forms, conditions;
+  const std::regex formCell(R"(^\| `(\{.*\})` \|)"), conditionCell(R"(^\| `([a-z_]+)` \|)");
+  std::istringstream in(doc);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, formCell)) forms.insert(m[1]);
+    if (std::regex_search(line, m, conditionCell)) conditions.insert(m[1]);
+  }
+  std::set<std::string> rows;
+  for (const auto& row : CommandTable()) rows.insert(row.form);
+  EXPECT_EQ(forms, rows);
+  const auto& known = tintbox::session::UntilConditions();
+  EXPECT_EQ(conditions, std::set<std::string>(known.begin(), known.end()));
+}
+
+}  // namespace
