@@ -9,7 +9,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/store/SaveStore.h"
-#include "game/progress/KIT.h"
 #include "session/Session.h"
 
 namespace tintbox::desktop {
@@ -27,12 +26,12 @@ RecordingSession::RecordingSession(DesktopHost& host, session::Session& game,
     // Presses on the overlay are the overlay's, not the game's.
     return host_.OverlayVisible() && input_.Handle(e, host_.Window());
   });
-  host_.SetBeforeFrameHook([this] {
+  host_.SetBeforeFrameHook([this, &game] {
     input_.BeginFrame();
     recorder_.Tick();
     // The level is known once the new scene's game manager had its first frame.
     if (loadFrame_ >= 0 && recorder_.Frames() >= loadFrame_ + 2) {
-      recorder_.MarkLevelStart(loadFrame_, KIT::Data::Level);
+      recorder_.MarkLevelStart(loadFrame_, game.Level().level);
       loadFrame_ = -1;
     }
   });

@@ -31,7 +31,7 @@
 #include "game/board/Item.h"
 #include "game/board/LevelBuilder.h"
 #include "game/board/MaterialConfig.h"
-#include "game/registry.h"
+#include "session/Session.h"
 #include "board/solver/Solver.h"
 
 namespace tintbox::desktop {
@@ -83,14 +83,7 @@ std::vector<std::string> JsonFilesUnder(const std::string& root, const std::stri
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Engine, loading and the template text
 
-Editor::Editor(Options options) : opts_(std::move(options)) {
-  static bool registered = false;
-  if (!registered) {
-    engine::content::RegisterEngineTypes();
-    RegisterGame();
-    registered = true;
-  }
-}
+Editor::Editor(Options options) : opts_(std::move(options)) { session::RegisterTypes(); }
 
 Editor::~Editor() {
   WaitSolve();

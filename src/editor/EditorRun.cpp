@@ -23,7 +23,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
-#include "game/progress/GameManager.h"
 #include "session/Session.h"
 
 namespace tintbox::desktop {
@@ -116,29 +115,9 @@ bool PlayTest(DesktopHost& host, Editor& ed, EditorInput& input, const session::
         done = true;
       }
     }
-    int gameLoads = 0;
     if (!done) {
-      game->Engine().AddSceneLoadedListener([&](engine::Scene&) {
-        GameManager* gm = GameManager::get;
-        if (!gm) return;
-        if (++gameLoads > 1) {
-          done = true;  // the level ended and the game moved on
-          return;
-        }
-        // The edited level takes the place of the template its file gives, or of level 2 (no
-        // tutorial, no cash bonus) when the game's list does not name it.
-        auto& content = engine::content::Content::Get();
-        int index = -1;
-        for (size_t i = 0; i < gm->levels.size(); ++i) {
-          const std::string* f = gm->levels[i] ? content.FileOfTemplate(gm->levels[i]) : nullptr;
-          if (f && *f == file) index = static_cast<int>(i);
-        }
-        if (index < 0) index = gm->levels.size() >= 2 ? 1 : 0;
-        if (gm->levels.size() <= static_cast<size_t>(index))
-          gm->levels.resize(static_cast<size_t>(index) + 1, nullptr);
-        gm->levels[static_cast<size_t>(index)] = level;
-        GameManager::commandLineLevel = index + 1;
-      });
+      // The edited level is the game's next; once the game moves on from it, the play-test ends.
+      game->PlayTemplate(level, file, [&done] { done = true; });
       engine::services::Install<SdlAudio>(o.content + "/sounds");
     }
     host.SetFrameHook(nullptr);

@@ -10,15 +10,7 @@
 #include <string>
 
 #include "engine/content/Json.h"
-#include "engine/content/Registry.h"
-#include "engine/core/Engine.h"
-#include "engine/ui/Button.h"
-#include "game/board/BoardModelFromLevel.h"
-#include "game/board/LevelBuilder.h"
-#include "game/progress/KIT.h"
-#include "game/progress/LevelData.h"
 #include "headless/Headless.h"
-#include "session/GameProbe.h"
 #include "session/Session.h"
 #include "board/bots/Bots.h"
 #include "board/solver/Solver.h"
@@ -59,23 +51,9 @@ using engine::content::Put;
 
 namespace {
 
-// The restart button of the open end window: an active button whose click calls a restart.
-engine::SceneObject* FindRestartButton() {
-  for (auto& o : engine::Engine::Get().ActiveScene().Objects()) {
-    if (!o->ActiveInHierarchy()) continue;
-    auto* b = o->GetComponent<engine::Button>();
-    if (!b || !b->interactable) continue;
-    for (const auto& call : b->onClick.calls)
-      if (call.operation.find("Restart") != std::string::npos) return o.get();
-  }
-  return nullptr;
-}
-
 bool WaitLevelReady(session::Session& host) {
   for (int i = 0; i < 60 * 30; ++i) {
-    if (LevelBuilder::Get && !LevelData::Materials.empty() && !LevelData::Items.Empty() &&
-        !KIT::Data::GameOver)
-      return true;
+    if (host.Level().ready) return true;
     host.Step();
   }
   return false;
@@ -101,11 +79,12 @@ int RunAutoplay(session::Session& host, int levels, const std::string& bot, std:
       std::fprintf(stderr, "autoplay: no level came up\n");
       return 1;
     }
-    int level = KIT::Data::Level;
+    const session::LevelState start = host.Level();
+    const int level = start.level;
     std::string err;
     // The board as it stands, read from the live pieces.
     auto readBoard = [&](tintbox::board::BoardModel& model) {
-      if (tintbox::board::BoardModelFromLevel(*LevelBuilder::Get, model, &err)) return true;
+      if (host.ReadBoard(model, err)) return true;
       err = "level " + std::to_string(level) + ": " + err;
       return false;
     };
@@ -125,11 +104,12 @@ int RunAutoplay(session::Session& host, int levels, const std::string& bot, std:
       }
       for (const auto& step : solution.sequence) plan.push_back({step.piece, step.colour});
     }
-    int recommended = LevelBuilder::Get->recommendedMoves;
+    const int recommended = start.recommendedMoves;
     int current = -1, moves = 0;
     bool ok = true;
     for (std::size_t i = 0;; ++i) {
-      if (LevelData::PuzzleCompleted || LevelData::IgnoreInput) break;
+      const session::LevelState now = host.Level();
+      if (now.solved || now.inputBlocked) break;
       bots::Move m;
       if (player == bots::Player::Optimal) {
         if (i >= plan.size()) break;
@@ -147,7 +127,7 @@ int RunAutoplay(session::Session& host, int levels, const std::string& bot, std:
           break;
         }
       }
-      if (m.colour != current || !LevelData::ColorSelected) {
+      if (m.colour != current || !host.Level().colourPicked) {
         if (!host.Pick(m.colour, err)) {
           ok = false;
           break;
@@ -167,7 +147,7 @@ int RunAutoplay(session::Session& host, int levels, const std::string& bot, std:
       }
     }
     // The budget ran out: the level is lost (a revive offer runs out by itself).
-    const bool solved = LevelData::PuzzleCompleted;
+    const bool solved = host.Level().solved;
     if (ok && !solved) {
       if (!host.RunUntil("game_over", 60)) {
         err = "the lost level did not end";
@@ -192,7 +172,8 @@ int RunAutoplay(session::Session& host, int levels, const std::string& bot, std:
       ok = false;
     }
     if (!ok) std::fprintf(stderr, "autoplay: level %d: %s\n", level, err.c_str());
-    bool win = ok && KIT::Data::GameWin;
+    const session::LevelState end = host.Level();
+    bool win = ok && end.won;
     ++played;
     if (win) ++won;
     if (!ok) broken = true;
@@ -203,22 +184,16 @@ int RunAutoplay(session::Session& host, int levels, const std::string& bot, std:
     Put(line, "result", win ? "won" : "lost");
     Put(line, "moves", moves);
     Put(line, "recommended", recommended);
-    Put(line, "stars", win ? LevelData::Stars : 0);
-    Put(line, "money", KIT::Data::Money);
+    Put(line, "stars", win ? end.stars : 0);
+    Put(line, "money", end.money);
     ClearProgress();
     out << engine::content::DumpJsonLine(line) << "\n";
     out.flush();
     ShowProgress(played, levels);
     if (!ok) break;
     // The end window's restart button, once it is up.
-    engine::SceneObject* restart = nullptr;
-    for (int i = 0; i < 60 * 20 && !(restart = FindRestartButton()); ++i) host.Step();
-    if (!restart) {
-      std::fprintf(stderr, "autoplay: level %d: no restart button\n", level);
-      break;
-    }
-    if (!host.Click(restart->Path(), err)) {
-      std::fprintf(stderr, "autoplay: %s\n", err.c_str());
+    if (!host.Restart(20, err)) {
+      std::fprintf(stderr, "autoplay: level %d: %s\n", level, err.c_str());
       break;
     }
     host.RunUntil("scene_loaded", 30);

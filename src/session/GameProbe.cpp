@@ -9,9 +9,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBlur.h"
 #include "engine/render/CameraBrain.h"
+#include "engine/content/Content.h"
 #include "engine/store/SaveStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/BoardModelFromLevel.h"
 #include "game/board/Item.h"
 #include "game/board/LevelBuilder.h"
 #include "game/board/LevelManager.h"
@@ -21,12 +24,14 @@
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
 #include "engine/services/AdvertStandIn.h"
+#include "game/ui/EventManager.h"
 #include "game/ui/IncrementManager.h"
 #include "game/ui/InterfaceManager.h"
 #include "game/presentation/SymbolMark.h"
 #include "game/ui/ReviveController.h"
 #include "game/ui/UILayout.h"
 #include "game/ui/UILayoutItem.h"
+#include "session/Session.h"
 
 namespace tintbox::session {
 
@@ -76,6 +81,68 @@ engine::SceneObject* PaletteButton(int colour) {
   for (UILayoutItem* item : bar->items)
     if (item && item->index == colour) return &item->Object();
   return nullptr;
+}
+
+void GameLevelState(LevelState& out) {
+  out = LevelState{};
+  LevelBuilder* b = LevelBuilder::Get;
+  out.ready =
+      b && !LevelData::Materials.empty() && !LevelData::Items.Empty() && !KIT::Data::GameOver;
+  out.level = KIT::Data::Level;
+  out.recommendedMoves = b ? b->recommendedMoves : 0;
+  out.solved = LevelData::PuzzleCompleted;
+  out.inputBlocked = LevelData::IgnoreInput;
+  out.colourPicked = LevelData::ColorSelected;
+  out.over = KIT::Data::GameOver;
+  out.won = KIT::Data::GameWin;
+  out.stars = LevelData::Stars;
+  out.money = KIT::Data::Money;
+}
+
+bool GameBoard(board::BoardModel& out, std::string& error) {
+  if (!LevelBuilder::Get) {
+    error = "no level is built";
+    return false;
+  }
+  return board::BoardModelFromLevel(*LevelBuilder::Get, out, &error);
+}
+
+engine::SceneObject* RestartButton() {
+  // The restart is the event hub's operation, named exactly: a button whose call only mentions a
+  // restart (a scene's own "RestartScene") is not the end window's.
+  static const std::string restart = std::string(EventManager::kTypeName) + ".RestartButtonClick";
+  if (!engine::Engine::Exists()) return nullptr;
+  for (auto& o : engine::Engine::Get().ActiveScene().Objects()) {
+    if (!o->ActiveInHierarchy()) continue;
+    auto* button = o->GetComponent<engine::Button>();
+    if (!button || !button->interactable) continue;
+    for (const auto& call : button->onClick.calls)
+      if (call.operation == restart) return o.get();
+  }
+  return nullptr;
+}
+
+void PlayTemplateOnLoad(engine::SceneObject* level, const std::string& file, int& loads,
+                        const std::function<void()>& left) {
+  GameManager* gm = GameManager::get;
+  if (!gm) return;
+  if (++loads > 1) {
+    if (left) left();
+    return;
+  }
+  // The template takes the place of the one its file gives, or of level 2 (no tutorial, no cash
+  // bonus) when the game's list does not name it.
+  auto& content = engine::content::Content::Get();
+  int index = -1;
+  for (size_t i = 0; i < gm->levels.size(); ++i) {
+    const std::string* f = gm->levels[i] ? content.FileOfTemplate(gm->levels[i]) : nullptr;
+    if (f && *f == file) index = static_cast<int>(i);
+  }
+  if (index < 0) index = gm->levels.size() >= 2 ? 1 : 0;
+  if (gm->levels.size() <= static_cast<size_t>(index))
+    gm->levels.resize(static_cast<size_t>(index) + 1, nullptr);
+  gm->levels[static_cast<size_t>(index)] = level;
+  GameManager::commandLineLevel = index + 1;
 }
 
 void ApplyLevelOverride(int level) { GameManager::commandLineLevel = level; }

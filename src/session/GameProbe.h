@@ -1,8 +1,12 @@
 // What the session knows of the game: wait conditions, the pieces and palette buttons to aim at,
-// the game's part of the dump and the recording services.
+// the level's state, the end window's restart button, the level a play-test puts in the game's
+// list, the game's part of the dump and the recording services.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "board/BoardModel.h"
 
 namespace engine {
 class SceneObject;
@@ -14,12 +18,21 @@ class Json;
 namespace tintbox::session {
 
 struct Options;
+struct LevelState;
 
 bool GameCondition(const std::string& name);
 engine::SceneObject* PieceObject(int index);     // in the builder's items order
 engine::SceneObject* PaletteButton(int colour);  // the palette bar's button of a colour index
-void ApplyLevelOverride(int level);              // the game manager's debug level, for this run
-void ApplyDebugOverride(bool debug);             // --debug: the developers' readouts show
+void GameLevelState(LevelState& out);
+bool GameBoard(board::BoardModel& out, std::string& error);  // the live level's pieces
+engine::SceneObject* RestartButton();                        // the open end window's, or null
+// On each scene load that brings up the game manager: the first puts `level` in the game's list
+// in the place of the template loaded from `file` (or of level 2) and plays it; a later one calls
+// `left` (the game moved on from it).
+void PlayTemplateOnLoad(engine::SceneObject* level, const std::string& file, int& loads,
+                        const std::function<void()>& left);
+void ApplyLevelOverride(int level);   // the game manager's debug level, for this run
+void ApplyDebugOverride(bool debug);  // --debug: the developers' readouts show
 // Back to a fresh process: the static records of an earlier run in this process are forgotten.
 void ResetGameRecords();
 void GameDump(engine::content::Json& d);

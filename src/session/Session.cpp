@@ -49,13 +49,16 @@ Session::~Session() {
   engine::SaveStore::Get().Close();
 }
 
-bool Session::Boot(std::string& error) {
+void RegisterTypes() {
   static bool registered = false;
-  if (!registered) {
-    engine::content::RegisterEngineTypes();
-    RegisterGame();
-    registered = true;
-  }
+  if (registered) return;
+  engine::content::RegisterEngineTypes();
+  RegisterGame();
+  registered = true;
+}
+
+bool Session::Boot(std::string& error) {
+  RegisterTypes();
   engine::Random::Seed(opts_.seed);
   ResetGameRecords();
   engine::Input::Reset();
@@ -94,6 +97,34 @@ bool Session::Boot(std::string& error) {
   return true;
 }
 
+LevelState Session::Level() const {
+  LevelState s;
+  GameLevelState(s);
+  return s;
+}
+
+bool Session::ReadBoard(board::BoardModel& out, std::string& error) const {
+  return GameBoard(out, error);
+}
+
+bool Session::Restart(double timeoutSeconds, std::string& error) {
+  engine::SceneObject* button = nullptr;
+  if (!WaitFor([&] { return (button = RestartButton()) != nullptr; }, timeoutSeconds)) {
+    error = "no restart button came up";
+    return false;
+  }
+  return Click(button->Path(), error);
+}
+
+void Session::PlayTemplate(engine::SceneObject* level, const std::string& file,
+                           std::function<void()> left) {
+  if (!engine_) return;
+  templateLoads_ = 0;
+  engine_->AddSceneLoadedListener([this, level, file, left = std::move(left)](engine::Scene&) {
+    PlayTemplateOnLoad(level, file, templateLoads_, left);
+  });
+}
+
 void Session::ApplyOverrides() {
   if (opts_.level > 0) ApplyLevelOverride(opts_.level);
   ApplyDebugOverride(opts_.debug);
@@ -129,19 +160,22 @@ bool Session::Condition(const std::string& name) {
   return GameCondition(name);
 }
 
-bool Session::RunUntil(const std::string& condition, double timeoutSeconds) {
+bool Session::WaitFor(const std::function<bool()>& holds, double timeoutSeconds) {
   // With a fixed step the timeout is whole frames; with measured frames, the unscaled clock.
   int frames = fixedFps_ > 0 ? static_cast<int>(std::ceil(timeoutSeconds * fixedFps_)) : -1;
   double start = engine::Time::unscaledTime;
   for (int i = 0;; ++i) {
-    if (Condition(condition)) {
-      // The next wait for a load waits for the load after this one.
-      if (condition == "scene_loaded") loadsSeen_ = engine_->Scenes().LoadCount();
-      return true;
-    }
+    if (holds()) return true;
     bool due = frames >= 0 ? i >= frames : engine::Time::unscaledTime - start >= timeoutSeconds;
     if (due || !Step()) return false;
   }
+}
+
+bool Session::RunUntil(const std::string& condition, double timeoutSeconds) {
+  if (!WaitFor([&] { return Condition(condition); }, timeoutSeconds)) return false;
+  // The next wait for a load waits for the load after this one.
+  if (condition == "scene_loaded") loadsSeen_ = engine_->Scenes().LoadCount();
+  return true;
 }
 
 bool Session::PressAt(glm::vec2 screen) {

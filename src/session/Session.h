@@ -24,17 +24,37 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include "board/BoardModel.h"
 #include "session/Options.h"
 #include "session/Script.h"
 
 namespace engine {
 class Engine;
+class SceneObject;
 namespace content {
 class Json;
 }
 }  // namespace engine
 
 namespace tintbox::session {
+
+// The level as it stands, for a front end that plays it (autoplay) or follows it (the recorder).
+struct LevelState {
+  bool ready = false;         // built and playable: its pieces and palette are up, it is not over
+  int level = 0;              // the level's number, from 1 (0 before the first)
+  int recommendedMoves = 0;   // the level's move budget
+  bool solved = false;        // the board is one colour
+  bool inputBlocked = false;  // taps on pieces are not taken now
+  bool colourPicked = false;  // a palette colour is selected
+  bool over = false;          // the level ended, won or lost
+  bool won = false;           // ... and was won
+  int stars = 0;
+  int money = 0;
+};
+
+// Registers every type content may name (the engine's and the game's), once per process. Boot does
+// it; a front end that loads content before booting a session (the editor) calls it itself.
+void RegisterTypes();
 
 class Session {
  public:
@@ -82,6 +102,19 @@ class Session {
   bool AimPiece(int index, glm::vec2& out, std::string& error);
   bool AimPalette(int colour, glm::vec2& out, std::string& error);
 
+  // The level's state; what a front end needs of the game beyond the dump.
+  LevelState Level() const;
+  // The live level's board as the board model (what the solver and the bots read).
+  bool ReadBoard(board::BoardModel& out, std::string& error) const;
+  // Clicks the open end window's restart button through the real pointer path, stepping frames
+  // until it is up (at most `timeoutSeconds` of game time). False when none came up.
+  bool Restart(double timeoutSeconds, std::string& error);
+  // Plays `level` (a template the caller keeps alive for the session's life) as the next level the
+  // game builds, in the place its file `file` has in the game's list, else as level 2. `left` runs
+  // when the game moves on from it (the next scene loads). Call after Boot.
+  void PlayTemplate(engine::SceneObject* level, const std::string& file,
+                    std::function<void()> left);
+
   // The one script interpreter. A bad command stops it with "line N: ..."; a front end that stops
   // (window closed) or a game that quits ends it early, successfully.
   bool RunScript(const std::vector<Command>& cmds, std::ostream& out, std::string& error);
@@ -97,6 +130,8 @@ class Session {
 
  private:
   void ApplyOverrides();
+  // Frames until `holds` is true; false on timeout (game seconds) or when the front end stopped.
+  bool WaitFor(const std::function<bool()>& holds, double timeoutSeconds);
   Options opts_;
   std::unique_ptr<engine::Engine> engine_;
   FrameFn frame_;
@@ -107,6 +142,7 @@ class Session {
   bool held_ = false;
   int loadsSeen_ = 0;
   bool recordsRead_ = true;
+  int templateLoads_ = 0;
   struct Recorders;
   std::unique_ptr<Recorders> rec_;
 };
