@@ -321,9 +321,9 @@ MeshData BuildMesh(MeshKind kind) {
     case MeshKind::SymbolStar:
     case MeshKind::SymbolHeart:
     case MeshKind::SymbolCross:
-    case MeshKind::SymbolDiamond:
+    case MeshKind::SymbolBolt:
     case MeshKind::SymbolArrow:
-    case MeshKind::SymbolDrop:
+    case MeshKind::SymbolMoon:
     case MeshKind::SymbolFlower:
       for (const SymbolTriangle& t :
            SymbolShape(static_cast<int>(kind) - static_cast<int>(MeshKind::SymbolCircle)))
@@ -341,7 +341,7 @@ const char* const kMeshNames[] = {
     "RoundedBox",     "Bottle",       "Box",        "BoxLid",      "Plane",
     "Cylinder",       "Quad",         "Sphere",     "Slab",        "SymbolCircle",
     "SymbolTriangle", "SymbolSquare", "SymbolStar", "SymbolHeart", "SymbolCross",
-    "SymbolDiamond",  "SymbolArrow",  "SymbolDrop", "SymbolFlower"};
+    "SymbolBolt",     "SymbolArrow",  "SymbolMoon", "SymbolFlower"};
 static_assert(sizeof(kMeshNames) / sizeof(kMeshNames[0]) == static_cast<size_t>(MeshKind::Count));
 }  // namespace
 

@@ -32,9 +32,9 @@ enum class MeshKind : std::uint8_t {
   SymbolStar,
   SymbolHeart,
   SymbolCross,
-  SymbolDiamond,
+  SymbolBolt,
   SymbolArrow,
-  SymbolDrop,
+  SymbolMoon,
   SymbolFlower,
   Count
 };

@@ -54,12 +54,12 @@ MeshKind SymbolMesh(engine::MeshSymbol s) {
       return MeshKind::SymbolHeart;
     case engine::MeshSymbol::Cross:
       return MeshKind::SymbolCross;
-    case engine::MeshSymbol::Diamond:
-      return MeshKind::SymbolDiamond;
+    case engine::MeshSymbol::Bolt:
+      return MeshKind::SymbolBolt;
     case engine::MeshSymbol::Arrow:
       return MeshKind::SymbolArrow;
-    case engine::MeshSymbol::Drop:
-      return MeshKind::SymbolDrop;
+    case engine::MeshSymbol::Moon:
+      return MeshKind::SymbolMoon;
     case engine::MeshSymbol::Flower:
       return MeshKind::SymbolFlower;
     default:

@@ -1,4 +1,5 @@
-// Symbol outlines, each star-shaped around a centre and filled as a fan (the ring as a band).
+// Symbol outlines: most are star-shaped around a centre and filled as a fan; the moon and the bolt
+// are cut into triangles by ear clipping.
 #include "window/Symbols.h"
 
 #include <cmath>
@@ -25,6 +26,37 @@ std::vector<glm::vec2> Polar(int points, R radius, glm::vec2 centre = {0, 0}) {
     rim.push_back(centre + glm::vec2(std::cos(a), std::sin(a)) * r);
   }
   return rim;
+}
+
+// A simple polygon, counter-clockwise, cut into triangles by clipping ears: for the outlines that
+// are not star-shaped around any point (the moon, the bolt).
+std::vector<SymbolTriangle> Polygon(std::vector<glm::vec2> rim) {
+  const auto cross = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  };
+  std::vector<SymbolTriangle> out;
+  while (rim.size() > 3) {
+    const size_t n = rim.size();
+    size_t ear = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const glm::vec2 a = rim[(i + n - 1) % n], b = rim[i], c = rim[(i + 1) % n];
+      if (cross(a, b, c) <= 0) continue;  // a reflex corner is no ear
+      bool empty = true;
+      for (size_t j = 0; j < n && empty; ++j) {
+        if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
+        const glm::vec2 p = rim[j];
+        empty = !(cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0);
+      }
+      if (empty) {
+        ear = i;
+        break;
+      }
+    }
+    out.push_back({rim[(ear + n - 1) % n], rim[ear], rim[(ear + 1) % n]});
+    rim.erase(rim.begin() + static_cast<std::ptrdiff_t>(ear));
+  }
+  if (rim.size() == 3) out.push_back({rim[0], rim[1], rim[2]});
+  return out;
 }
 
 }  // namespace
@@ -73,8 +105,14 @@ std::vector<SymbolTriangle> BuildShape(int index) {
                           {l, -w},
                           {l, w}});
     }
-    case 6:  // Diamond
-      return Fan({0, 0}, {{0, 0.5f}, {-0.36f, 0}, {0, -0.5f}, {0.36f, 0}});
+    case 6:  // Bolt: a slanted bar, a jog to the right and a spike down to the left
+      return Polygon({{-0.02f, 0.5f},
+                      {-0.3f, -0.06f},
+                      {-0.06f, -0.06f},
+                      {-0.24f, -0.5f},
+                      {0.34f, 0.1f},
+                      {0.1f, 0.1f},
+                      {0.32f, 0.5f}});
     case 7: {  // Arrow, pointing up: a head over a shaft
       std::vector<SymbolTriangle> out = {{{0, 0.5f}, {-0.44f, 0.02f}, {0.44f, 0.02f}}};
       const float w = 0.15f;
@@ -82,16 +120,32 @@ std::vector<SymbolTriangle> BuildShape(int index) {
       out.push_back({{-w, -0.48f}, {w, 0.03f}, {-w, 0.03f}});
       return out;
     }
-    case 8: {  // Drop, point up: a round bottom and two straight sides up to the tip
-      const glm::vec2 c(0, -0.17f), tip(0, 0.5f);
-      const float r = 0.31f, side = std::asin(r / (tip.y - c.y));
-      std::vector<glm::vec2> rim{tip};
-      const float from = kPi - side, to = 2 * kPi + side;
-      for (int i = 0; i <= 24; ++i) {
-        const float a = from + (to - from) * static_cast<float>(i) / 24.0f;
-        rim.push_back(c + glm::vec2(std::cos(a), std::sin(a)) * r);
+    case 8: {  // Moon: a crescent, the disc with a bite out of its upper right
+      const glm::vec2 bite(0.2f, 0.13f);
+      const float outer = 0.48f, inner = 0.38f;
+      // The two horns: where the bite's circle crosses the disc's.
+      const float d = glm::length(bite);
+      const float along = (d * d + outer * outer - inner * inner) / (2 * d);
+      const float across = std::sqrt(outer * outer - along * along);
+      const glm::vec2 axis = bite / d, normal(-axis.y, axis.x);
+      const glm::vec2 horn1 = axis * along + normal * across,
+                      horn2 = axis * along - normal * across;
+      const float o1 = std::atan2(horn1.y, horn1.x), o2 = std::atan2(horn2.y, horn2.x) + 2 * kPi;
+      float i1 = std::atan2(horn1.y - bite.y, horn1.x - bite.x);
+      const float i2 = std::atan2(horn2.y - bite.y, horn2.x - bite.x);
+      // Back along the side of the bite that lies inside the disc, clockwise round the bite.
+      if (i1 > i2) i1 -= 2 * kPi;
+      std::vector<glm::vec2> rim;
+      // Counter-clockwise: the long way round the disc, then back along the bite's edge.
+      for (int i = 0; i <= 28; ++i) {
+        const float a = o1 + (o2 - o1) * static_cast<float>(i) / 28.0f;
+        rim.push_back(glm::vec2(std::cos(a), std::sin(a)) * outer);
       }
-      return Fan(c, rim);
+      for (int i = 1; i < 16; ++i) {
+        const float a = i2 + (i1 - i2) * static_cast<float>(i) / 16.0f;
+        rim.push_back(bite + glm::vec2(std::cos(a), std::sin(a)) * inner);
+      }
+      return Polygon(rim);
     }
     case 9:  // Flower, six petals
       return Fan({0, 0}, Polar(48, [](int, float a) {

@@ -17,7 +17,7 @@ struct SymbolTriangle {
 // The symbols in the order of engine::MeshSymbol (after None) and of the symbol meshes; the UI
 // painter draws sprite "symbol.<name>" with the same shape.
 inline constexpr const char* kSymbolNames[] = {"circle", "triangle", "square", "star", "heart",
-                                               "cross",  "diamond",  "arrow",  "drop", "flower"};
+                                               "cross",  "bolt",     "arrow",  "moon", "flower"};
 inline constexpr int kSymbolCount = sizeof(kSymbolNames) / sizeof(kSymbolNames[0]);
 
 // The triangles of symbol `index` (0 .. kSymbolCount - 1); empty for anything else.

@@ -2,6 +2,7 @@
 // as a player would give them, and thirty levels autoplayed from a fresh save.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "game/board/LevelBuilder.h"
 #include "game/board/LevelProgress.h"
 #include "game/board/MaterialConfig.h"
+#include "game/presentation/SymbolMark.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
 #include "headless/Headless.h"
@@ -199,6 +201,24 @@ TEST(EndToEnd, ColourBlindModeIsASettingThatShowsEachPiecesSymbolAndOutlivesARes
     bool saved = false;
     for (testjson::View k : d["saved_keys"]) saved = saved || k.get<std::string>() == "ColorBlind";
     EXPECT_TRUE(saved);
+    // The frame's pieces, turned to run along four sides, repeat their symbol along their length
+    // and stand every copy the way up the slots' symbols stand.
+    int frame = 0;
+    for (engine::SceneObject* o : LevelBuilder::Get->items) {
+      const SymbolMark* mark = o->GetComponent<SymbolMark>();
+      if (!mark || !mark->upright) continue;
+      ++frame;
+      std::vector<const engine::MeshRenderer*> carriers{mark->mark};
+      carriers.insert(carriers.end(), mark->repeats.begin(), mark->repeats.end());
+      EXPECT_GE(carriers.size(), 2u) << o->name;
+      for (const engine::MeshRenderer* r : carriers) {
+        ASSERT_TRUE(r) << o->name;
+        EXPECT_EQ(r->symbol, mark->Wanted()) << o->name;
+        const glm::quat q = r->GetTransform().Rotation();
+        EXPECT_NEAR(std::fabs(q.w), 1.0f, 1e-4f) << o->name << " is turned";
+      }
+    }
+    EXPECT_GT(frame, 0) << "no upright marks on the frame";
   }
   Session again(o);  // the same save, a new launch
   ASSERT_TRUE(boot(again));

@@ -23,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "window/Meshes.h"
 #include "window/SceneReader.h"
+#include "window/Symbols.h"
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/LevelBuilder.h"
 #include "game/progress/LevelData.h"
@@ -214,9 +215,22 @@ TEST_F(DesktopRender, ASymbolShowsOnThePieceThatCarriesIt) {
   for (int s = 1; s < static_cast<int>(engine::MeshSymbol::Count); ++s) {
     r->symbol = static_cast<engine::MeshSymbol>(s);
     const Pixels& shot = Shot(1);
-    // Every shape covers the middle of the top face; the piece beside it keeps its colour.
-    EXPECT_TRUE(dark(PixelAt(shot, PieceTop(marked) + glm::vec2(0.0f, -1.0f))))
-        << engine::MeshSymbolName(r->symbol);
+    // The shape lies where its outline says on the top face (0.6 of it across, its top towards
+    // +Z): the middle of its largest triangle is dark; the piece beside it keeps its colour.
+    glm::vec2 inside(0.0f);
+    float largest = 0.0f;
+    for (const tintbox::desktop::SymbolTriangle& t : tintbox::desktop::SymbolShape(s - 1)) {
+      const float area =
+          std::fabs((t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.b.y - t.a.y) * (t.c.x - t.a.x));
+      if (area > largest) {
+        largest = area;
+        inside = (t.a + t.b + t.c) / 3.0f;
+      }
+    }
+    const glm::vec3 at =
+        marked->transform().TransformPoint({0.6f * inside.x, 0.5f, 0.6f * inside.y});
+    const glm::vec3 onScreen = engine::Camera::Main()->WorldToScreenPoint(at);
+    EXPECT_TRUE(dark(PixelAt(shot, {onScreen.x, onScreen.y}))) << engine::MeshSymbolName(r->symbol);
     EXPECT_FALSE(dark(PixelAt(shot, PieceTop(plain))));
     if (r->symbol == engine::MeshSymbol::Star) Keep("symbol-star", shot);
   }

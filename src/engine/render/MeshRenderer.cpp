@@ -14,8 +14,8 @@ std::uint64_t g_revision = 0;
 }  // namespace
 
 namespace {
-const char* const kSymbolNames[] = {"none",  "circle",  "triangle", "square", "star",  "heart",
-                                    "cross", "diamond", "arrow",    "drop",   "flower"};
+const char* const kSymbolNames[] = {"none",  "circle", "triangle", "square", "star",  "heart",
+                                    "cross", "bolt",   "arrow",    "moon",   "flower"};
 static_assert(sizeof(kSymbolNames) / sizeof(kSymbolNames[0]) ==
               static_cast<size_t>(MeshSymbol::Count));
 }  // namespace

@@ -33,13 +33,13 @@ enum class MeshSymbol : std::uint8_t {
   Star,
   Heart,
   Cross,
-  Diamond,
+  Bolt,
   Arrow,
-  Drop,
+  Moon,
   Flower,
   Count
 };
-// "circle", "triangle", "square", "star", "heart", "cross", "diamond", "arrow", "drop", "flower"
+// "circle", "triangle", "square", "star", "heart", "cross", "bolt", "arrow", "moon", "flower"
 // ("" or "none": None).
 // Unknown names give false and leave `out` alone.
 bool MeshSymbolFromName(const std::string& name, MeshSymbol& out);

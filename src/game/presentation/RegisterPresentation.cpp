@@ -91,6 +91,8 @@ void RegisterPresentation(engine::content::Registry& r) {
       .Field("item", &SymbolMark::item)
       .Field("button", &SymbolMark::button)
       .Field("mark", &SymbolMark::mark)
+      .Field("repeats", &SymbolMark::repeats)
+      .Field("upright", &SymbolMark::upright)
       .Field("image", &SymbolMark::image);
 
   r.Component<FPSDisplay>("FPSDisplay").Field("deltaTime", &FPSDisplay::deltaTime);

@@ -35,7 +35,15 @@ engine::MeshSymbol SymbolMark::Wanted() const {
   return c ? c->Symbol : engine::MeshSymbol::None;
 }
 
-void SymbolMark::Start() { Apply(KIT::Settings::ColorBlind ? Wanted() : engine::MeshSymbol::None); }
+void SymbolMark::Start() {
+  if (upright) {
+    // Upright on the table: the camera looks along +Z, so a symbol's top points away from it.
+    if (mark) mark->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    for (engine::MeshRenderer* r : repeats)
+      if (r) r->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  }
+  Apply(KIT::Settings::ColorBlind ? Wanted() : engine::MeshSymbol::None);
+}
 
 void SymbolMark::Update(float) {
   const engine::MeshSymbol want = KIT::Settings::ColorBlind ? Wanted() : engine::MeshSymbol::None;
@@ -50,6 +58,11 @@ void SymbolMark::Apply(engine::MeshSymbol s) {
   if (mark) {
     mark->symbol = s;
     if (colour) mark->symbolColor = Contrast(*colour);
+  }
+  for (engine::MeshRenderer* r : repeats) {
+    if (!r) continue;
+    r->symbol = s;
+    if (colour) r->symbolColor = Contrast(*colour);
   }
   if (image) {
     image->Object().SetActive(on);

@@ -1,8 +1,10 @@
 // The colour-blind mode's mark: while the mode is on, shows the symbol of the colour a piece or a
 // palette button stands for (its colour's designer-set `Symbol`): on a mesh renderer's top face
-// (the piece's body, or a clear carrier where the body's top is not square) or as the sprite of
+// (the piece's body, or clear carriers where the body's top is not square) or as the sprite of
 // the button's image; nothing while the mode is off. It follows repaints and the setting.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,7 +23,13 @@ class SymbolMark : public engine::Behaviour<SymbolMark> {
   Item* item = nullptr;                  // a piece: its colour index
   UILayoutItem* button = nullptr;        // or a palette button: its colour index
   engine::MeshRenderer* mark = nullptr;  // carries the symbol on its top face
-  engine::Image* image = nullptr;        // shows sprite "symbol.<name>"
+  // More carriers of the same symbol: a slim border piece repeats it along its length, so the
+  // frame's colour reads as a row of symbols rather than one small mark per piece.
+  std::vector<engine::MeshRenderer*> repeats;
+  // Turn the carriers, once placed, so their symbols stand as they do on the slots whatever way
+  // the piece is turned: the frame's four sides would otherwise show one symbol four ways.
+  bool upright = false;
+  engine::Image* image = nullptr;  // shows sprite "symbol.<name>"
 
   // The symbol shown now (None while the mode is off or the colour is unknown).
   engine::MeshSymbol Shown() const { return shown_; }
