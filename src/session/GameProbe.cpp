@@ -109,7 +109,7 @@ bool GameBoard(board::BoardModel& out, std::string& error) {
 
 engine::SceneObject* RestartButton() {
   // The restart is the event hub's operation, named exactly: a button whose call only mentions a
-  // restart (a scene's own "RestartScene") is not the end window's.
+  // restart (the interface's own "RestartScene", which skips the hub's hooks) is not the game's.
   static const std::string restart = std::string(EventManager::kTypeName) + ".RestartButtonClick";
   if (!engine::Engine::Exists()) return nullptr;
   for (auto& o : engine::Engine::Get().ActiveScene().Objects()) {

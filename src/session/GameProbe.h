@@ -1,5 +1,5 @@
 // What the session knows of the game: wait conditions, the pieces and palette buttons to aim at,
-// the level's state, the end window's restart button, the level a play-test puts in the game's
+// the level's state, the restart button, the level a play-test puts in the game's
 // list, the game's part of the dump and the recording services.
 #pragma once
 

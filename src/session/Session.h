@@ -106,8 +106,9 @@ class Session {
   LevelState Level() const;
   // The live level's board as the board model (what the solver and the bots read).
   bool ReadBoard(board::BoardModel& out, std::string& error) const;
-  // Clicks the open end window's restart button through the real pointer path, stepping frames
-  // until it is up (at most `timeoutSeconds` of game time). False when none came up.
+  // Clicks the game's restart button (the HUD's during play, the end window's after) through the
+  // real pointer path, stepping frames until one is up (at most `timeoutSeconds` of game time).
+  // False when none came up.
   bool Restart(double timeoutSeconds, std::string& error);
   // Plays `level` (a template the caller keeps alive for the session's life) as the next level the
   // game builds, in the place its file `file` has in the game's list, else as level 2. `left` runs
