@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/Numbers.h"
+
 namespace tintbox::session {
 
 namespace {
@@ -96,16 +98,8 @@ const Row kRows[] = {
 };
 // clang-format on
 
-// The whole text a decimal number in lo..hi: strtoll alone stops at "12abc", skips leading blanks
-// and clamps what overflows to the type's end, which the range would then accept.
 bool ParseInt(const char* s, long long lo, long long hi, long long& out) {
-  if (!s || !*s || std::isspace(static_cast<unsigned char>(*s))) return false;
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(s, &end, 10);
-  if (errno == ERANGE || *end != '\0' || v < lo || v > hi) return false;
-  out = v;
-  return true;
+  return s && engine::ParseWhole(std::string(s), lo, hi, out);
 }
 
 // "WxH" with both sides in lo..hi, packed as W << 16 | H.

@@ -87,4 +87,3 @@ TEST_F(RoutineTest, DelayedCallsRunOnceAndCancelAll) {
   engine.Frame(0.2f);
   EXPECT_EQ(a, 1);
 }
-

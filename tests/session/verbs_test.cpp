@@ -68,8 +68,8 @@ TEST_F(SessionVerbs, APlayedTemplateTakesItsLevelsPlaceAndARestartEndsIt) {
       ReadFile(std::string(TINTBOX_SOURCE_DIR) + "/content/" + file), file, *template_, err);
   ASSERT_NE(level, nullptr) << err;
   tintbox::board::BoardModel expected;
-  ASSERT_TRUE(tintbox::board::BoardModelFromLevel(*level->GetComponent<LevelBuilder>(), expected,
-                                                  &err))
+  ASSERT_TRUE(
+      tintbox::board::BoardModelFromLevel(*level->GetComponent<LevelBuilder>(), expected, &err))
       << err;
   int left = 0;
   session_->PlayTemplate(level, file, [&] { ++left; });

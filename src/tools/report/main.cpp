@@ -13,6 +13,7 @@
 #include "engine/content/Json.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Numbers.h"
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/LevelBuilder.h"
 #include "game/registry.h"
@@ -58,13 +59,7 @@ int Fail(const std::string& msg) {
   return 1;
 }
 
-bool ToInt(const char* s, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(s, &end, 10);
-  if (!*s || *end || v < 1 || v > 1000000) return false;
-  out = static_cast<int>(v);
-  return true;
-}
+bool ToInt(const char* s, int& out) { return engine::ParseWhole(std::string(s), 1, 1000000, out); }
 
 // The slot and frame layout of a size, built once by the skeleton's own Grid.
 class Layouts {
