@@ -68,9 +68,7 @@ bool Text(const Json& line, const char* key, const char* needs, std::string& out
 
 // A number as the shortest text that reads back the same (a point's coordinate reads back as the
 // same float).
-std::string Number(double v) {
-  return v == 0.0 ? "0" : engine::content::ShortestNumberText(v);
-}
+std::string Number(double v) { return v == 0.0 ? "0" : engine::content::ShortestNumberText(v); }
 
 std::string Line(const char* key, const std::string& value) {
   return std::string("{\"") + key + "\": " + value + "}";
@@ -80,9 +78,7 @@ std::string PointText(glm::vec2 p) {
   return "[" + Number(static_cast<double>(p.x)) + ", " + Number(static_cast<double>(p.y)) + "]";
 }
 
-std::string Quoted(const std::string& s) {
-  return engine::content::DumpJsonLine(Json::String(s));
-}
+std::string Quoted(const std::string& s) { return engine::content::DumpJsonLine(Json::String(s)); }
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] The table
