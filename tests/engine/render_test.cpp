@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/CameraShake.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/VirtualCamera.h"
 
@@ -119,3 +120,33 @@ TEST(ParticleTest, BurstSpawnsFallsAndDies) {
 }
 
 }  // namespace
+
+// Renderers are listed in the order they were enabled, whatever left the list in between, and a
+// copy of a listed renderer is listed only once it is enabled itself.
+TEST(InstanceListTest, KeepsEnableOrderThroughRemovalsAndCopies) {
+  Engine engine;
+  Scene& s = engine.ActiveScene();
+  std::vector<MeshRenderer*> r;
+  for (const char* name : {"a", "b", "c", "d"})
+    r.push_back(s.Create(name)->AddComponent<MeshRenderer>());
+  auto names = [] {
+    std::string out;
+    for (MeshRenderer* m : MeshRenderer::All()) out += m->Object().name;
+    return out;
+  };
+  EXPECT_EQ(names(), "abcd");
+  std::uint64_t before = MeshRenderer::Revision();
+  r[1]->SetEnabled(false);
+  r[2]->Object().SetActive(false);
+  EXPECT_NE(MeshRenderer::Revision(), before);
+  EXPECT_EQ(names(), "ad");
+  r[1]->SetEnabled(true);
+  EXPECT_EQ(names(), "adb");
+  SceneObject* copy = Instantiate(r[0]->Object());
+  copy->name = "e";
+  EXPECT_EQ(names(), "adbe");
+  copy->SetActive(false);
+  DestroyImmediate(&r[0]->Object());
+  r[2]->Object().SetActive(true);
+  EXPECT_EQ(names(), "dbc");
+}

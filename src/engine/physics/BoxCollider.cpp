@@ -1,4 +1,5 @@
 // Box colliders: the registry of enabled ones and their world boxes.
+#include "engine/core/InstanceList.h"
 #include "engine/physics/BoxCollider.h"
 
 #include <algorithm>
@@ -7,14 +8,14 @@
 namespace engine {
 
 namespace {
-std::vector<BoxCollider*>& List() {
-  static std::vector<BoxCollider*> list;
+InstanceList<BoxCollider>& List() {
+  static InstanceList<BoxCollider> list;
   return list;
 }
 std::uint64_t g_enables = 0;
 }  // namespace
 
-const std::vector<BoxCollider*>& BoxCollider::All() { return List(); }
+const std::vector<BoxCollider*>& BoxCollider::All() { return List().All(); }
 
 OrientedBox BoxCollider::WorldBox() const {
   OrientedBox b;
@@ -31,19 +32,14 @@ OrientedBox BoxCollider::WorldBox() const {
 
 void BoxCollider::OnEnable() {
   enableSeq_ = ++g_enables;
-  auto& l = List();
-  if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
+  List().Add(this);
 }
 
 void BoxCollider::OnDisable() {
   enableSeq_ = 0;
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  List().Remove(this);
 }
 
-BoxCollider::~BoxCollider() {
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
-}
+BoxCollider::~BoxCollider() { List().Remove(this); }
 
 }  // namespace engine

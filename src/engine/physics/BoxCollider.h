@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/InstanceList.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ class BoxCollider : public Behaviour<BoxCollider> {
   glm::vec3 size{1.0f};
   bool isTrigger = false;
 
+  ListSlot listSlot;  // its place among the enabled ones
   OrientedBox WorldBox() const;
   // Identity of this enabled period (a fresh number at every enable; 0 while disabled).
   std::uint64_t EnableSeq() const { return enableSeq_; }

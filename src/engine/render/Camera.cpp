@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/InstanceList.h"
 #include "engine/core/Time.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/CameraShake.h"
@@ -14,8 +15,8 @@
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> list;
+InstanceList<Camera>& Cameras() {
+  static InstanceList<Camera> list;
   return list;
 }
 
@@ -26,20 +27,15 @@ float ScreenAspect() {
 }  // namespace
 
 Camera* Camera::Main() {
-  for (Camera* c : Cameras())
+  const std::vector<Camera*>& all = Cameras().All();
+  for (Camera* c : all)
     if (c->Object().tag == "MainCamera") return c;
-  return Cameras().empty() ? nullptr : Cameras().front();
+  return all.empty() ? nullptr : all.front();
 }
 
-void Camera::OnEnable() {
-  auto& l = Cameras();
-  if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
-}
-void Camera::OnDisable() {
-  auto& l = Cameras();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
-}
-Camera::~Camera() { OnDisable(); }
+void Camera::OnEnable() { Cameras().Add(this); }
+void Camera::OnDisable() { Cameras().Remove(this); }
+Camera::~Camera() { Cameras().Remove(this); }
 
 CameraPose Camera::LivePose() const {
   CameraPose pose;

@@ -17,6 +17,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Ray.h"
 
@@ -31,6 +32,7 @@ struct CameraPose {
 class Camera : public Behaviour<Camera> {
  public:
   static constexpr const char* kTypeName = "Camera";
+  ListSlot listSlot;  // its place among the enabled ones
 
   float fieldOfView = 60.0f;  // vertical, degrees (a brain overrides it with the live camera's)
   float nearClipPlane = 0.3f;

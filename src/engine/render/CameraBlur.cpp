@@ -1,4 +1,5 @@
 // The registry of enabled camera blurs.
+#include "engine/core/InstanceList.h"
 #include "engine/render/CameraBlur.h"
 
 #include <algorithm>
@@ -6,24 +7,16 @@
 namespace engine {
 
 namespace {
-std::vector<CameraBlur*>& List() {
-  static std::vector<CameraBlur*> list;
+InstanceList<CameraBlur>& List() {
+  static InstanceList<CameraBlur> list;
   return list;
 }
 }  // namespace
 
-const std::vector<CameraBlur*>& CameraBlur::All() { return List(); }
+const std::vector<CameraBlur*>& CameraBlur::All() { return List().All(); }
 
-void CameraBlur::OnEnable() {
-  auto& l = List();
-  if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
-}
-
-void CameraBlur::OnDisable() {
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
-}
-
-CameraBlur::~CameraBlur() { CameraBlur::OnDisable(); }
+void CameraBlur::OnEnable() { List().Add(this); }
+void CameraBlur::OnDisable() { List().Remove(this); }
+CameraBlur::~CameraBlur() { List().Remove(this); }
 
 }  // namespace engine

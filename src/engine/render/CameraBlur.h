@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/InstanceList.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ namespace engine {
 class CameraBlur : public Behaviour<CameraBlur> {
  public:
   static constexpr const char* kTypeName = "CameraBlur";
+  ListSlot listSlot;  // its place among the enabled ones
 
   float blurSize = 0.0f;
   int iterations = 2;  // blur passes; more is smoother and slower

@@ -1,4 +1,5 @@
 // Authored camera shakes: a fading sum of sines per axis, added to the main camera's pose.
+#include "engine/core/InstanceList.h"
 #include "engine/render/CameraShake.h"
 
 #include <algorithm>
@@ -7,8 +8,8 @@
 namespace engine {
 
 namespace {
-std::vector<CameraShake*>& List() {
-  static std::vector<CameraShake*> list;
+InstanceList<CameraShake>& List() {
+  static InstanceList<CameraShake> list;
   return list;
 }
 
@@ -58,7 +59,7 @@ glm::vec3 CameraShake::RotationOffsetDeg() const {
 
 CameraPose CameraShake::Apply(const CameraPose& pose) {
   CameraPose out = pose;
-  for (CameraShake* s : List()) {
+  for (CameraShake* s : List().All()) {
     if (!s->playing_) continue;
     out.position += pose.rotation * s->PositionOffset();
     out.rotation = glm::normalize(out.rotation * EulerToQuat(s->RotationOffsetDeg()));
@@ -66,20 +67,13 @@ CameraPose CameraShake::Apply(const CameraPose& pose) {
   return out;
 }
 
-void CameraShake::OnEnable() {
-  auto& l = List();
-  if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
-}
+void CameraShake::OnEnable() { List().Add(this); }
 
 void CameraShake::OnDisable() {
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  List().Remove(this);
   Stop();
 }
 
-CameraShake::~CameraShake() {
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
-}
+CameraShake::~CameraShake() { List().Remove(this); }
 
 }  // namespace engine

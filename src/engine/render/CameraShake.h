@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/InstanceList.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 
@@ -16,6 +17,7 @@ namespace engine {
 class CameraShake : public Behaviour<CameraShake> {
  public:
   static constexpr const char* kTypeName = "CameraShake";
+  ListSlot listSlot;  // its place among the enabled ones
 
   float duration = 0.3f;           // seconds
   float amplitude = 0.15f;         // world units of positional wobble, at the start

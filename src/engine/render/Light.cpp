@@ -1,4 +1,5 @@
 // The registry of enabled lights.
+#include "engine/core/InstanceList.h"
 #include "engine/render/Light.h"
 
 #include <algorithm>
@@ -6,22 +7,16 @@
 namespace engine {
 
 namespace {
-std::vector<Light*>& List() {
-  static std::vector<Light*> list;
+InstanceList<Light>& List() {
+  static InstanceList<Light> list;
   return list;
 }
 }  // namespace
 
-const std::vector<Light*>& Light::All() { return List(); }
+const std::vector<Light*>& Light::All() { return List().All(); }
 
-void Light::OnEnable() {
-  auto& l = List();
-  if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
-}
-void Light::OnDisable() {
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
-}
-Light::~Light() { OnDisable(); }
+void Light::OnEnable() { List().Add(this); }
+void Light::OnDisable() { List().Remove(this); }
+Light::~Light() { List().Remove(this); }
 
 }  // namespace engine

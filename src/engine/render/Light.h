@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ namespace engine {
 class Light : public Behaviour<Light> {
  public:
   static constexpr const char* kTypeName = "Light";
+  ListSlot listSlot;  // its place among the enabled ones
 
   Color color = Color::White();
   float intensity = 1.0f;

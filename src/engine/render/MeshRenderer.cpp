@@ -1,4 +1,5 @@
 // The registry of enabled mesh renderers.
+#include "engine/core/InstanceList.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
@@ -6,11 +7,10 @@
 namespace engine {
 
 namespace {
-std::vector<MeshRenderer*>& List() {
-  static std::vector<MeshRenderer*> list;
+InstanceList<MeshRenderer>& List() {
+  static InstanceList<MeshRenderer> list;
   return list;
 }
-std::uint64_t g_revision = 0;
 }  // namespace
 
 namespace {
@@ -38,25 +38,11 @@ const char* MeshSymbolName(MeshSymbol s) {
   return i < static_cast<size_t>(MeshSymbol::Count) ? kSymbolNames[i] : "none";
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return List(); }
-std::uint64_t MeshRenderer::Revision() { return g_revision; }
+const std::vector<MeshRenderer*>& MeshRenderer::All() { return List().All(); }
+std::uint64_t MeshRenderer::Revision() { return List().Revision(); }
 
-void MeshRenderer::OnEnable() {
-  auto& l = List();
-  if (std::find(l.begin(), l.end(), this) == l.end()) {
-    l.push_back(this);
-    ++g_revision;
-  }
-}
-
-void MeshRenderer::OnDisable() {
-  auto& l = List();
-  auto it = std::find(l.begin(), l.end(), this);
-  if (it == l.end()) return;
-  l.erase(it);
-  ++g_revision;
-}
-
-MeshRenderer::~MeshRenderer() { MeshRenderer::OnDisable(); }
+void MeshRenderer::OnEnable() { List().Add(this); }
+void MeshRenderer::OnDisable() { List().Remove(this); }
+MeshRenderer::~MeshRenderer() { List().Remove(this); }
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/InstanceList.h"
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
 
@@ -55,6 +56,7 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   MeshSymbol symbol = MeshSymbol::None;
   Color symbolColor{0.1f, 0.1f, 0.12f, 1.0f};
 
+  ListSlot listSlot;  // its place among the enabled ones
   // The first slot (what a one-material renderer shows); a white unnamed material when empty.
   Material GetMaterial() const { return materials.empty() ? Material{} : materials.front(); }
   // Sets the first slot (adds it when the list is empty); the other slots are left alone.

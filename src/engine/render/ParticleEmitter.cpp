@@ -1,4 +1,5 @@
 // Burst particles: spawn in a cone, fall under gravity, slow by drag, fade at the end of life.
+#include "engine/core/InstanceList.h"
 #include "engine/render/ParticleEmitter.h"
 
 #include <algorithm>
@@ -7,8 +8,8 @@
 namespace engine {
 
 namespace {
-std::vector<ParticleEmitter*>& List() {
-  static std::vector<ParticleEmitter*> list;
+InstanceList<ParticleEmitter>& List() {
+  static InstanceList<ParticleEmitter> list;
   return list;
 }
 
@@ -27,7 +28,7 @@ float Particle::Alpha() const {
   return color.a * k;
 }
 
-const std::vector<ParticleEmitter*>& ParticleEmitter::All() { return List(); }
+const std::vector<ParticleEmitter*>& ParticleEmitter::All() { return List().All(); }
 
 float ParticleEmitter::Rand01() {
   rng_ = SplitMix(rng_);
@@ -86,20 +87,15 @@ void ParticleEmitter::Update(float dt) {
 }
 
 void ParticleEmitter::OnEnable() {
-  auto& l = List();
-  if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
+  List().Add(this);
   if (playOnEnable) Play();
 }
 
 void ParticleEmitter::OnDisable() {
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  List().Remove(this);
   Clear();
 }
 
-ParticleEmitter::~ParticleEmitter() {
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
-}
+ParticleEmitter::~ParticleEmitter() { List().Remove(this); }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ struct Particle {
 class ParticleEmitter : public Behaviour<ParticleEmitter> {
  public:
   static constexpr const char* kTypeName = "ParticleEmitter";
+  ListSlot listSlot;  // its place among the enabled ones
 
   int count = 80;               // particles per burst
   float lifetime = 2.0f;        // seconds

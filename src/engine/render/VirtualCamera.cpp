@@ -1,4 +1,5 @@
 // The registry of active virtual cameras, in activation order.
+#include "engine/core/InstanceList.h"
 #include "engine/render/VirtualCamera.h"
 
 #include <algorithm>
@@ -6,14 +7,14 @@
 namespace engine {
 
 namespace {
-std::vector<VirtualCamera*>& List() {
-  static std::vector<VirtualCamera*> list;
+InstanceList<VirtualCamera>& List() {
+  static InstanceList<VirtualCamera> list;
   return list;
 }
 std::uint64_t g_activations = 0;
 }  // namespace
 
-const std::vector<VirtualCamera*>& VirtualCamera::All() { return List(); }
+const std::vector<VirtualCamera*>& VirtualCamera::All() { return List().All(); }
 
 CameraPose VirtualCamera::Pose() const {
   CameraPose p;
@@ -25,16 +26,11 @@ CameraPose VirtualCamera::Pose() const {
 
 void VirtualCamera::OnEnable() {
   activation_ = ++g_activations;
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
-  l.push_back(this);
+  List().MoveToBack(this);
 }
 
-void VirtualCamera::OnDisable() {
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
-}
+void VirtualCamera::OnDisable() { List().Remove(this); }
 
-VirtualCamera::~VirtualCamera() { OnDisable(); }
+VirtualCamera::~VirtualCamera() { List().Remove(this); }
 
 }  // namespace engine

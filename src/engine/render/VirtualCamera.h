@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/InstanceList.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 
@@ -13,6 +14,7 @@ namespace engine {
 class VirtualCamera : public Behaviour<VirtualCamera> {
  public:
   static constexpr const char* kTypeName = "VirtualCamera";
+  ListSlot listSlot;  // its place among the enabled ones
 
   int priority = 10;
   float fieldOfView = 60.0f;  // vertical, degrees

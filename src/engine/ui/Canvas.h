@@ -26,6 +26,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 
@@ -38,6 +39,7 @@ class Text;
 class Canvas : public Behaviour<Canvas> {
  public:
   static constexpr const char* kTypeName = "Canvas";
+  ListSlot listSlot;  // its place among the awoken ones
 
   glm::vec2 referenceResolution{1080.0f, 1920.0f};
   float matchWidthOrHeight = 0.0f;  // 0: match width, 1: match height
@@ -50,6 +52,7 @@ class Canvas : public Behaviour<Canvas> {
 
   void Awake() override;
   void OnDestroy() override;
+  ~Canvas() override;
 
   // Canvases of the live scene that had their creation call, in that order: layout and hit testing
   // visit these instead of walking every object of the scene each frame.

@@ -146,18 +146,16 @@ void LayoutCanvas(SceneObject& o, const Canvas& canvas) {
 }  // namespace
 
 namespace {
-std::vector<Canvas*>& AwokenCanvases() {
-  static std::vector<Canvas*> v;
+InstanceList<Canvas>& AwokenCanvases() {
+  static InstanceList<Canvas> v;
   return v;
 }
 }  // namespace
 
-void Canvas::Awake() { AwokenCanvases().push_back(this); }
-void Canvas::OnDestroy() {
-  auto& v = AwokenCanvases();
-  v.erase(std::remove(v.begin(), v.end(), this), v.end());
-}
-const std::vector<Canvas*>& Canvas::Awoken() { return AwokenCanvases(); }
+void Canvas::Awake() { AwokenCanvases().Add(this); }
+void Canvas::OnDestroy() { AwokenCanvases().Remove(this); }
+Canvas::~Canvas() { AwokenCanvases().Remove(this); }
+const std::vector<Canvas*>& Canvas::Awoken() { return AwokenCanvases().All(); }
 
 float Canvas::ScaleFactor() const {
   glm::vec2 screen = ScreenSize();
