@@ -162,6 +162,40 @@ TEST_F(CoreTest, ReparentKeepsWorldPose) {
   EXPECT_NEAR(o->transform().Position().x, 2, 1e-4);
 }
 
+// The world matrix is kept between calls: each way of moving a transform, or any of its parents,
+// must still show in it, also after a reparent to a parent whose matrix was made earlier.
+TEST_F(CoreTest, WorldMatrixFollowsEveryWriteUpTheChain) {
+  Scene& s = engine.ActiveScene();
+  Transform& top = s.Create("top")->transform();
+  Transform& mid = s.Create("mid")->transform();
+  Transform& leaf = s.Create("leaf")->transform();
+  Transform& other = s.Create("other")->transform();
+  mid.SetParent(&top, false);
+  leaf.SetParent(&mid, false);
+  other.localPosition = {0, 100, 0};
+  auto expect = [&](glm::vec3 want, const char* step) {
+    glm::vec3 got = leaf.TransformPoint({0, 0, 0});
+    EXPECT_NEAR(glm::distance(got, want), 0.0f, 1e-4f) << step;
+  };
+  expect({0, 0, 0}, "start");
+  top.localPosition = {1, 0, 0};
+  expect({1, 0, 0}, "the top moved whole");
+  mid.localPosition.y = 2;
+  expect({1, 2, 0}, "one axis of the middle");
+  glm::vec3* raw = &leaf.localPosition;
+  raw->z = 3;
+  expect({1, 2, 3}, "through a pointer");
+  top.localScale = {2, 2, 2};
+  expect({1, 4, 6}, "the top scaled");
+  top.SetLocalEulerAngles({0, 0, 90});
+  expect({-3, 0, 6}, "the top turned");
+  other.WorldMatrix();
+  mid.SetParent(&other, false);
+  expect({0, 102, 3}, "the middle under another parent");
+  other.localPosition.y = 50;
+  expect({0, 52, 3}, "the new parent moved");
+}
+
 TEST_F(CoreTest, QueuedDestroyRunsAtEndOfFrameAndImmediateAtOnce) {
   Scene& s = engine.ActiveScene();
   auto* a = s.Create("a")->AddComponent<Probe>();

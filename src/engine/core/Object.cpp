@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
@@ -147,17 +148,48 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     Engine::Get().OnActivationChanged(owner_, nowActive);
 }
 
-glm::mat4 Transform::LocalMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-  m *= glm::mat4_cast(localRotation);
-  m = glm::scale(m, localScale);
-  return m;
+bool Transform::LocalChanged() const {
+  const MatrixCache& c = cache_;
+  return !c.localMade || std::memcmp(&c.position, &localPosition, sizeof localPosition) != 0 ||
+         std::memcmp(&c.rotation, &localRotation, sizeof localRotation) != 0 ||
+         std::memcmp(&c.scale, &localScale, sizeof localScale) != 0;
 }
 
-glm::mat4 Transform::WorldMatrix() const {
-  glm::mat4 m = LocalMatrix();
-  for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
-  return m;
+const glm::mat4& Transform::LocalMatrix() const {
+  MatrixCache& c = cache_;
+  if (LocalChanged()) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
+    m *= glm::mat4_cast(localRotation);
+    c.local = glm::scale(m, localScale);
+    c.position = localPosition;
+    c.rotation = localRotation;
+    c.scale = localScale;
+    c.localMade = true;
+    c.revision = 0;  // the world matrix is made again from it
+  }
+  return c.local;
+}
+
+const glm::mat4& Transform::WorldMatrix() const {
+  static std::uint64_t revisions = 0;
+  MatrixCache& c = cache_;
+  const glm::mat4& local = LocalMatrix();
+  if (!parent_) {
+    if (c.revision == 0 || c.parent) {
+      c.world = local;
+      c.parent = nullptr;
+      c.revision = ++revisions;
+    }
+    return c.world;
+  }
+  const glm::mat4& parentWorld = parent_->WorldMatrix();
+  if (c.revision == 0 || c.parent != parent_ || c.parentRevision != parent_->cache_.revision) {
+    c.world = parentWorld * local;
+    c.parent = parent_;
+    c.parentRevision = parent_->cache_.revision;
+    c.revision = ++revisions;
+  }
+  return c.world;
 }
 
 glm::vec3 Transform::Position() const {

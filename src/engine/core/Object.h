@@ -79,8 +79,11 @@ class Transform {
   void SetParent(Transform* parent, bool keepWorld = true);
   int SiblingIndex() const;
 
-  glm::mat4 LocalMatrix() const;
-  glm::mat4 WorldMatrix() const;
+  // Both are kept from the last call and made again only when this transform's local pose, or
+  // one of its parents', is not what they were made from: most transforms stand still most frames,
+  // and a parent's move reaches its children through the revision they saw it at.
+  const glm::mat4& LocalMatrix() const;
+  const glm::mat4& WorldMatrix() const;
   glm::vec3 Position() const;  // world
   void SetPosition(const glm::vec3& world);
   glm::quat Rotation() const;  // world
@@ -102,9 +105,27 @@ class Transform {
   friend class SceneObject;
   friend class Scene;
   friend class Engine;
+  // True when the local pose differs, bit for bit, from the one the cached matrix was made from.
+  bool LocalChanged() const;
+
   SceneObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // The matrices' cache. The pose is public and written in many ways (whole, by axis, through a
+  // pointer by the content reader), so a change is found by comparing with the pose they were made
+  // from rather than by a flag every writer would have to raise.
+  struct MatrixCache {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    glm::mat4 local{1.0f};
+    glm::mat4 world{1.0f};
+    std::uint64_t revision = 0;         // moves whenever `world` is made again; 0: never made
+    std::uint64_t parentRevision = 0;   // the parent's revision `world` was made from
+    const Transform* parent = nullptr;  // ... and that parent
+    bool localMade = false;
+  };
+  mutable MatrixCache cache_;
 };
 
 // Euler angles (degrees) <-> quaternion, in the convention used everywhere in the engine and

@@ -97,6 +97,17 @@ void ColliderTapStage() {
 }
 
 void TriggerStage() {
+  // Most frames of most scenes have no trigger at all: then there is nothing to enter, and with no
+  // contact open nothing to stay in or leave either.
+  if (Contacts().empty()) {
+    bool anyTrigger = false;
+    for (BoxCollider* c : BoxCollider::All())
+      if (c->isTrigger && c->IsActiveAndEnabled() && !c->Object().IsDestroyed()) {
+        anyTrigger = true;
+        break;
+      }
+    if (!anyTrigger) return;
+  }
   // Snapshot of the enabled colliders with their world boxes.
   struct Entry {
     BoxCollider* c;
