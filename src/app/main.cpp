@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
 #endif
   tintbox::session::Options o;
   std::string err;
-  if (!tintbox::session::ParseOptions(argc, argv, o, err)) {
+  if (!tintbox::session::ParseOptions(argc, argv, o, err) ||
+      (!o.help && !tintbox::session::CheckOptionsForRun(o, err))) {
     std::fprintf(stderr, "tintbox: %s\n%s", err.c_str(), tintbox::session::UsageText());
     return 2;
   }

@@ -30,6 +30,7 @@
 #include "engine/store/SaveStore.h"
 #include "session/Session.h"
 #include "session/Script.h"
+#include "session/ThrowawaySave.h"
 
 namespace tintbox::desktop {
 
@@ -106,14 +107,14 @@ int RunDesktop(const session::Options& optsIn) {
   }
 
   // --demo: the game as a newcomer meets it, on a save of its own that goes at the end.
-  std::string demoSave;
+  std::unique_ptr<session::ThrowawaySave> demoSave;
   if (o.demo && o.save.empty()) {
-    demoSave = (std::filesystem::temp_directory_path() /
-                ("tintbox-demo-" + std::to_string(::getpid()) + ".db"))
-                   .string();
-    std::error_code ec;
-    std::filesystem::remove(demoSave, ec);
-    o.save = demoSave;
+    demoSave = std::make_unique<session::ThrowawaySave>();
+    if (!demoSave->Made()) {
+      std::fprintf(stderr, "tintbox: --demo: %s\n", demoSave->Error().c_str());
+      return 1;
+    }
+    o.save = demoSave->Path();
   }
 
   HostOptions ho;
@@ -140,7 +141,7 @@ int RunDesktop(const session::Options& optsIn) {
   std::unique_ptr<session::Session> game;
   std::string startingSave;
   if (!o.empty) {
-    if (windowPlay && demoSave.empty())
+    if (windowPlay && !demoSave)
       startingSave =
           session::ReadFileBytes(o.save.empty() ? engine::SaveStore::DefaultPath() : o.save);
     if (!script.empty()) session::ApplyScriptHeader(script, o);
@@ -288,10 +289,6 @@ int RunDesktop(const session::Options& optsIn) {
   engine::services::Audio::Set(nullptr);
   if (haptics) engine::services::Haptics::Set(nullptr);
   host.Close();
-  if (!demoSave.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(demoSave, ec);
-  }
   return code;
 }
 

@@ -1,10 +1,12 @@
-// The headless front end: read the script, boot, play it (or the bot) at the fixed step.
+// The headless front end: read the script, boot on a throwaway save (unless --save names one), play
+// it (or the bot) at the fixed step.
 #include "headless/Headless.h"
 
 #include <cstdio>
 #include <iostream>
 
 #include "session/Session.h"
+#include "session/ThrowawaySave.h"
 
 namespace tintbox::headless {
 
@@ -24,6 +26,17 @@ int RunHeadless(const session::Options& optsIn) {
       return 2;
     }
     session::ApplyScriptHeader(cmds, o);
+  }
+  // A headless run is a test or a demo: it plays from level 1 on a save of its own and leaves the
+  // player's as it was, unless --save names one.
+  session::ThrowawaySave scratch;
+  if (o.save.empty()) {
+    if (!scratch.Made()) {
+      std::fprintf(stderr, "tintbox: %s; --save FILE names a save to play on\n",
+                   scratch.Error().c_str());
+      return 1;
+    }
+    o.save = scratch.Path();
   }
   session::Session s(o);
   std::string err;

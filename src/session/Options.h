@@ -1,14 +1,17 @@
 // The program's command line: one table of options that both parses and prints `--help`, so the
-// two cannot drift apart. Every front end reads the same Options; each ignores what it does not
-// draw (a build without the window still accepts the window's options and says they do nothing).
+// two cannot drift apart. Each row also says which runs read it (play, --screenshot, --headless
+// --script, ...): the program refuses an option its run would ignore.
 //
 //   Options o; std::string err;
-//   if (!ParseOptions(argc, argv, o, err)) { fprintf(stderr, "%s\n%s", err, UsageText()); ... }
+//   if (!ParseOptions(argc, argv, o, err) || !CheckOptionsForRun(o, err)) {
+//     fprintf(stderr, "%s\n%s", err, UsageText()); ...
+//   }
 //   if (o.help) fputs(UsageText(), stdout);
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/content/ContentRoot.h"
 
@@ -40,10 +43,16 @@ struct Options {
   bool paced = false;  // --frame-stats at the target frame rate, as a player sees it
   bool vsync = true;
   int width = 540, height = 960;  // window size in screen points
+  // The options as given, by name ("--seed"), in order.
+  std::vector<std::string> given;
 };
 
 // Reads argv[1..]. False with a message naming the option on an unknown option or a bad value.
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error);
+// Refuses two kinds of run at once (--autoplay with --screenshot) and an option that the run given
+// does not read (--bot without --autoplay, --demo in a headless run), with a message naming both.
+// (The browser page passes a few options of its own and does not call it.)
+bool CheckOptionsForRun(const Options& o, std::string& error);
 // The `--help` text, made from the option table.
 const char* UsageText();
 

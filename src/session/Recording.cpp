@@ -119,7 +119,8 @@ std::string Recorder::Header(int level, const char* note) const {
   std::string s = "# tintbox recorded play: replay with tintbox --headless --script FILE\n";
   if (note) s += std::string("# ") + note + "\n";
   s += Count("seed", static_cast<std::int64_t>(opts_.seed)) + "\n";
-  s += Count("level", level) + "\n";
+  // Without a level override the replay plays the level its save holds, as the session did.
+  if (level > 0) s += Count("level", level) + "\n";
   return s;
 }
 

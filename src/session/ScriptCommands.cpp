@@ -30,6 +30,8 @@ constexpr double kMaxSeconds = 86400.0;
 constexpr double kMaxPoint = 1e6;
 // Counts, indices and levels: far past any board or run, and they fit an int.
 constexpr std::int64_t kMaxCount = 100000000;
+// The level override takes what --level takes.
+constexpr std::int64_t kMaxLevel = 1000000;
 // A seed takes what --seed takes, so a recorded header always reads back.
 constexpr std::int64_t kMaxSeed = 0x7fffffffffffffffLL;
 
@@ -201,7 +203,16 @@ const std::vector<CommandRow> kRows = {
    },
    false, false},
   {"level", "{\"level\": N}", nullptr,
-   [](const Json& j, C& c, E& e) { return WholeNumber(j, "level", kMaxCount, c.n, e); },
+   [](const Json& j, C& c, E& e) {
+     // As --level: a level from 1 (a run without the override has no "level" line at all).
+     const Json& v = *j.Find("level");
+     if (!v.IsInt() || v.AsInt() < 1 || v.AsInt() > kMaxLevel) {
+       e = "\"level\" needs a level number from 1 to 1000000";
+       return false;
+     }
+     c.n = v.AsInt();
+     return true;
+   },
    [](const C& c) { return Line("level", std::to_string(c.n)); },
    [](S&, const C&, O&, E&) { return true; },
    [](const C& c, Options& o) {

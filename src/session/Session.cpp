@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -69,6 +70,16 @@ bool Session::Boot(std::string& error) {
   engine::Screen::height = 1920;
 
   auto& store = engine::SaveStore::Get();
+  // Only the default data folder is made: a typing slip in --save must not leave folders about.
+  if (!opts_.save.empty()) {
+    const std::filesystem::path folder = std::filesystem::path(opts_.save).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+      error = "--save " + opts_.save + ": there is no folder " + folder.string() +
+              " (make it first; only the default data folder is made)";
+      return false;
+    }
+  }
   // On any other failure the store has said why once and keeps working in memory (Notice()).
   if (!(opts_.save.empty() ? store.Open() : store.Open(opts_.save)) && store.Refused()) {
     error = store.Notice();

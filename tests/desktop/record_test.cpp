@@ -169,7 +169,8 @@ TEST_F(RecordTest, ASessionInTheWindowReplaysHeadlessToTheSameDump) {
     script = s.str();
   }
   EXPECT_NE(script.find("{\"seed\": 7}"), std::string::npos) << script;
-  EXPECT_NE(script.find("{\"level\": 0}"), std::string::npos) << script;
+  // No level override in the session, none in its script: the replay plays the save's level.
+  EXPECT_EQ(script.find("{\"level\""), std::string::npos) << script;
   EXPECT_NE(script.find("{\"press\": ["), std::string::npos) << script;
   EXPECT_NE(script.find("{\"move\": ["), std::string::npos) << script;
   std::vector<tintbox::session::Command> cmds;

@@ -1,6 +1,6 @@
 // The script command table: every command's printer gives back the line its parser read (the
 // recorder writes through the printers, so a recording always replays), and the script docs list
-// exactly the table's commands and conditions.
+// exactly the table's commands, its conditions and the dump's fields.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Json.h"
+#include "session/Options.h"
 #include "session/Script.h"
+#include "session/Session.h"
+#include "session/ThrowawaySave.h"
 
 namespace {
 
@@ -78,6 +82,7 @@ TEST(ScriptCommands, UnknownAndMisplacedKeysAreRefused) {
       {R"({"until": "soon"})", "unknown condition \"soon\""},
       {R"({"click": 4})", "\"click\" needs an object path"},
       {R"([1, 2])", "expected a JSON object"},
+      {R"({"level": 0})", "\"level\" needs a level number from 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -97,23 +102,75 @@ std::string ReadDoc(const char* relative) {
   return s.str();
 }
 
+// The rows of the markdown table whose header row starts with `| header |`: each row's first cell
+// (without its backticks) and the rest of the row.
+std::vector<std::pair<std::string, std::string>> TableRows(const std::string& doc,
+                                                           const std::string& header) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::istringstream in(doc);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("| " + header + " |", 0) == 0) {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.empty() || line[0] != '|') {
+      inside = false;
+      continue;
+    }
+    std::smatch m;
+    static const std::regex cell(R"(^\| `([^|]*)` \|(.*)$)");
+    if (std::regex_search(line, m, cell)) rows.emplace_back(m[1], m[2]);
+  }
+  return rows;
+}
+
 TEST(ScriptCommands, TheDocsListEveryCommandAndConditionOfTheTable) {
   const std::string doc = ReadDoc("docs/script.md");
   ASSERT_FALSE(doc.empty());
-  // The first cell of a command row is the command's form; of a condition row, its name.
-  std::set<std::string> forms, conditions;
-  const std::regex formCell(R"(^\| `(\{.*\})` \|)"), conditionCell(R"(^\| `([a-z_]+)` \|)");
-  std::istringstream in(doc);
-  for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, formCell)) forms.insert(m[1]);
-    if (std::regex_search(line, m, conditionCell)) conditions.insert(m[1]);
-  }
-  std::set<std::string> rows;
+  std::set<std::string> forms, conditions, rows;
+  for (const auto& r : TableRows(doc, "Command")) forms.insert(r.first);
+  for (const auto& r : TableRows(doc, "Condition")) conditions.insert(r.first);
   for (const auto& row : CommandTable()) rows.insert(row.form);
   EXPECT_EQ(forms, rows);
   const auto& known = tintbox::session::UntilConditions();
   EXPECT_EQ(conditions, std::set<std::string>(known.begin(), known.end()));
+}
+
+// The dump's fields are the docs' words: every field of a dump has its row, every row but the
+// one that only appears after a failed load is in a dump, and the progress and level records
+// name each of their fields.
+TEST(ScriptCommands, TheDocsNameEveryFieldOfTheDump) {
+  const auto rows = TableRows(ReadDoc("docs/script.md"), "Field");
+  ASSERT_FALSE(rows.empty());
+  tintbox::session::ThrowawaySave scratch;
+  ASSERT_TRUE(scratch.Made()) << scratch.Error();
+  tintbox::session::Options o;
+  o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
+  o.save = scratch.Path();
+  std::string err;
+  engine::content::Json dump;
+  {
+    tintbox::session::Session s(o);
+    ASSERT_TRUE(s.Boot(err)) << err;
+    ASSERT_TRUE(s.RunUntil("scene_loaded", 10));
+    s.StepFrames(5);
+    dump = s.Dump();
+  }
+  std::set<std::string> documented, dumped;
+  for (const auto& r : rows) documented.insert(r.first);
+  for (size_t i = 0; i < dump.Size(); ++i) dumped.insert(dump.Key(i));
+  documented.erase("scene_error");
+  EXPECT_EQ(dumped, documented);
+  for (const auto& r : rows) {
+    if (r.first != "progress" && r.first != "level_state") continue;
+    const engine::content::Json* record = dump.Find(r.first);
+    ASSERT_TRUE(record && record->IsObject()) << r.first;
+    for (size_t i = 0; i < record->Size(); ++i)
+      EXPECT_NE(r.second.find("`" + record->Key(i) + "`"), std::string::npos)
+          << r.first << "." << record->Key(i);
+  }
 }
 
 }  // namespace

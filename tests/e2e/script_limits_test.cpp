@@ -150,4 +150,53 @@ TEST(ProgramOptions, NumbersAreWholeAndInRange) {
   EXPECT_EQ(o.height, 8192);
 }
 
+// Each run reads only its options: one it would ignore, or a second kind of run, is refused with a
+// message naming it, so nothing given on a command line is silently dropped.
+TEST(ProgramOptions, ARunRefusesTheOptionsItDoesNotRead) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;  // null: accepted
+  };
+  const Case cases[] = {
+      {{"--headless", "--script", "x", "--demo"}, "--demo is not used by --headless --script"},
+      {{"--autoplay", "2", "--size", "64x64"}, "--size is not used by --autoplay"},
+      {{"--headless", "--script", "x", "--no-vsync"}, "--no-vsync"},
+      {{"--bot", "greedy"}, "--bot is not used by play in a window (it is for --autoplay)"},
+      {{"--frames", "5"}, "--frames"},
+      {{"--autoplay", "1", "--script", "x"}, "--script is not used by --autoplay"},
+      {{"--edit", "a.json", "--save", "s.db"}, "--save is not used by --edit"},
+      {{"--screenshot", "a.png", "--paced"}, "--paced"},
+      {{"--screenshot", "a.png", "--frame-stats", "3"}, "two kinds of run"},
+      {{"--record", "r.jsonl", "--autoplay", "1"}, "two kinds of run"},
+      {{"--headless", "--screenshot", "a.png"}, "--headless has no window for --screenshot"},
+      {{"--demo", "--save", "s.db"}, "give one of them"},
+      {{"--save", ""}, "--save needs a value"},
+      {{"--content", ""}, "--content needs a value"},
+      {{"--headless", "--autoplay", "3", "--bot", "novice", "--seed", "4", "--level", "2"},
+       nullptr},
+      {{"--frame-stats", "9", "--empty", "--paced", "--no-vsync", "--size", "64x64"}, nullptr},
+      {{"--demo", "--debug", "--size", "64x64", "--no-vsync", "--fps", "30"}, nullptr},
+      {{"--screenshot", "a.png", "--frames", "2", "--script", "x", "--demo"}, nullptr},
+      {{"--edit", "a.json", "--size", "900x700", "--seed", "3"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    std::vector<std::string> argv = {"tintbox"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::vector<char*> ptrs;
+    for (std::string& a : argv) ptrs.push_back(a.data());
+    tintbox::session::Options o;
+    std::string error;
+    const bool ok =
+        tintbox::session::ParseOptions(static_cast<int>(ptrs.size()), ptrs.data(), o, error) &&
+        tintbox::session::CheckOptionsForRun(o, error);
+    EXPECT_EQ(ok, c.says == nullptr) << error;
+    if (c.says) {
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+  }
+}
+
 }  // namespace
