@@ -234,8 +234,8 @@ void Editor::DrawLevelPanel() {
     CollectTransforms(root_->transform(), all);
     for (engine::Transform* t : all) {
       // Pieces are the holder's children, never holders themselves.
-      const std::string& n = t->Owner()->name;
-      if (n.find("Item") != std::string::npos || n.find("Border") != std::string::npos) continue;
+      const engine::SceneObject& o = *t->Owner();
+      if (LevelBuilder::IsSlot(o) || LevelBuilder::IsBorder(o)) continue;
       std::string path = PathWithin(root_, t);
       if (ImGui::Selectable(path.c_str(), t == b->gridHolder)) {
         b->gridHolder = t;

@@ -148,16 +148,6 @@ void PlayTemplateOnLoad(engine::SceneObject* level, const std::string& file, int
 void ApplyLevelOverride(int level) { GameManager::commandLineLevel = level; }
 void ApplyDebugOverride(bool debug) { GameManager::commandLineDebug = debug; }
 
-void ResetGameRecords() {
-  LevelData::Pattern = nullptr;
-  LevelData::ClearLevelState();
-  KIT::Data::Level = 0;
-  KIT::Data::Money = KIT::Data::BestScore = 0;
-  KIT::Data::Reset();
-  GameManager::commandLineLevel = 0;
-  GameManager::commandLineDebug = false;
-}
-
 void GameDump(Json& d) {
   Json progress = Json::Object();
   Put(progress, "level", KIT::Data::Level);
@@ -204,10 +194,7 @@ void GameDump(Json& d) {
       const SymbolMark* mark = o ? o->GetComponent<SymbolMark>() : nullptr;
       symbols.Push(ToJson(engine::MeshSymbolName(mark ? mark->Shown() : engine::MeshSymbol::None)));
     }
-    int slots = 0;
-    for (engine::SceneObject* o : b->items)
-      if (o && o->name.find("Item") != std::string::npos) ++slots;
-    Put(d, "slots_left", slots);
+    Put(d, "slots_left", b->SlotCount());
     Put(d, "bottles_left", b->polishSet.size());
   }
   Put(d, "pieces", std::move(pieces));

@@ -33,8 +33,6 @@ void PlayTemplateOnLoad(engine::SceneObject* level, const std::string& file, int
                         const std::function<void()>& left);
 void ApplyLevelOverride(int level);   // the game manager's debug level, for this run
 void ApplyDebugOverride(bool debug);  // --debug: the developers' readouts show
-// Back to a fresh process: the static records of an earlier run in this process are forgotten.
-void ResetGameRecords();
 void GameDump(engine::content::Json& d);
 void InstallRecordingServices(const Options& o);
 void ServicesDump(engine::content::Json& d);

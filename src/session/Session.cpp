@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Canvas.h"
+#include "game/progress/Records.h"
 #include "game/registry.h"
 #include "session/GameProbe.h"
 

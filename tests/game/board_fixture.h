@@ -37,6 +37,7 @@
 #include "game/presentation/InstructionManager.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
+#include "game/progress/Records.h"
 #include "game/registry.h"
 
 namespace boardtest {
@@ -76,20 +77,9 @@ inline void ResetJump() {
   c.jumpEase = engine::Ease::Linear;
 }
 
-// Puts every static record back to its process-start values.
+// Puts every static record back to its process-start values, the authoring colour too.
 inline void ResetRecords() {
-  LevelData::Pattern = nullptr;
-  LevelData::ClearLevelState();
-  KIT::Manager = nullptr;
-  KIT::Data::Level = 0;
-  KIT::Data::Score = KIT::Data::BestScore = KIT::Data::Money = KIT::Data::FakeMoney = 0;
-  KIT::Data::GameStarted = KIT::Data::GameOver = KIT::Data::PreGameOver = KIT::Data::GameWin =
-      false;
-  KIT::Data::Boost = 0.0f;
-  KIT::Data::PatternIndex = KIT::Data::NextPatternIndex = 0;
-  KIT::Data::MinDifficulty = KIT::Data::MaxDifficulty = 0;
-  KIT::Data::RewardReviveVideo = false;
-  KIT::Settings::Sound = KIT::Settings::Haptic = false;
+  ResetGameRecords();
   LevelBuilder::CurrentMaterial = nullptr;
 }
 

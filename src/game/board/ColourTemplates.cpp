@@ -13,7 +13,7 @@ namespace {
 
 // The slot or the border template of a piece, as Grid names the copies.
 const engine::SceneObject* PieceTemplate(const LevelBuilder& b, const engine::SceneObject& piece) {
-  return piece.name.find("Item") != std::string::npos ? b.itemTemplate : b.borderTemplate;
+  return LevelBuilder::IsSlot(piece) ? b.itemTemplate : b.borderTemplate;
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ using engine::SceneObject;
 using engine::Transform;
 
 namespace {
-bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 template <class T>
 void RemoveFirst(std::vector<T>& list, const T& value) {
@@ -39,6 +38,19 @@ void RemoveFirst(std::vector<T>& list, const T& value) {
   if (it != list.end()) list.erase(it);
 }
 }  // namespace
+
+bool LevelBuilder::IsSlot(const SceneObject& piece) {
+  return piece.name.find("Item") != std::string::npos;
+}
+bool LevelBuilder::IsBorder(const SceneObject& piece) {
+  return piece.name.find("Border") != std::string::npos;
+}
+int LevelBuilder::SlotCount() const {
+  int slots = 0;
+  for (const SceneObject* o : items)
+    if (o && IsSlot(*o)) ++slots;
+  return slots;
+}
 
 // [SECTION] Run-time set-up
 
@@ -83,7 +95,7 @@ void LevelBuilder::Update(float dt) {
     engine::RaycastHit hit;
     if (camera &&
         engine::Physics::Raycast(camera->ScreenPointToRay(engine::Input::PointerPosition()), hit) &&
-        hit.transform && Contains(hit.transform->Object().name, "Item")) {
+        hit.transform && IsSlot(hit.transform->Object())) {
       if (!organizationStarted) {
         if (InstructionManager::Get)
           InstructionManager::Get->Active(InstructionManager::Type::Organize, false);
@@ -104,7 +116,7 @@ void LevelBuilder::Update(float dt) {
 
 void LevelBuilder::RemoveBordersFromList() {
   for (SceneObject* o : items)
-    if (o && Contains(o->name, "Border")) tmpBorderList.push_back(o);
+    if (o && IsBorder(*o)) tmpBorderList.push_back(o);
   for (SceneObject* o : tmpBorderList) RemoveFirst(items, o);
 }
 
@@ -266,9 +278,7 @@ void LevelBuilder::Grid() {
     polishSet.push_back(&p->GetTransform());
 
   // 7. One bottle per slot: copies of the last bottle, stacked on its spot.
-  int slots = 0;
-  for (SceneObject* o : items)
-    if (o && Contains(o->name, "Item")) ++slots;
+  const int slots = SlotCount();
   auto& eng = engine::Engine::Get();
   for (int i = 0; i < slots - 6; ++i) {
     if (polishSet.empty() || !polishSet.back()) {

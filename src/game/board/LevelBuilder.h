@@ -31,6 +31,13 @@ class LevelBuilder : public engine::Behaviour<LevelBuilder> {
   // The authoring colour; null while none is chosen. Only authoring actions read it.
   static inline const MaterialConfig* CurrentMaterial = nullptr;
 
+  // Grid names its copies of the slot template "Item..." and of the frame's "Border...": a piece's
+  // name says which it is, in the scene and in a template file alike.
+  static bool IsSlot(const engine::SceneObject& piece);
+  static bool IsBorder(const engine::SceneObject& piece);
+  // How many of `items` are slots (bottles fill them).
+  int SlotCount() const;
+
   engine::SceneObject* itemTemplate = nullptr;
   engine::SceneObject* borderTemplate = nullptr;
   engine::Transform* gridHolder = nullptr;

@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
     // the top row.
     std::vector<engine::SceneObject*> slots;
     for (engine::SceneObject* o : b->items)
-      if (o && o->name.find("Item") != std::string::npos) slots.push_back(o);
+      if (o && LevelBuilder::IsSlot(*o)) slots.push_back(o);
     int rowsN = static_cast<int>(b->height);
     if (rowsN <= 0 || static_cast<int>(rows.size()) != rowsN)
       return Fail("map has " + std::to_string(rows.size()) + " rows, the board " +

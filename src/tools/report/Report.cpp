@@ -185,9 +185,7 @@ bool ReportContent(const std::string& contentDir, const Options& options, std::v
     row.level = static_cast<int>(i) + 1;
     row.file = game.files[i];
     row.rows = static_cast<int>(builder->height);
-    int slots = 0;
-    for (const engine::SceneObject* o : builder->items)
-      if (o && o->name.find("Item") != std::string::npos) ++slots;
+    const int slots = builder->SlotCount();
     row.columns = row.rows > 0 ? slots / row.rows : 0;
     row.recommended = builder->recommendedMoves;
     if (row.recommended < 1) {

@@ -84,8 +84,7 @@ class Layouts {
       b->height = static_cast<float>(rows);
       b->Grid();
       Entry e;
-      for (const engine::SceneObject* o : b->items)
-        if (o && o->name.find("Item") != std::string::npos) ++e.slots;
+      e.slots = b->SlotCount();
       if (!tintbox::board::BoardModelFromLevel(*b, e.model, &error)) return nullptr;
       it = cache_.emplace(key, std::move(e)).first;
     }
