@@ -157,18 +157,66 @@ TEST_F(FlowTest, TheBudgetDrainsByTheSameWidthAndLosesStarsAtTheMarkers) {
   EXPECT_EQ(Pulses(), std::vector<std::string>{"Failure"});
 }
 
-TEST_F(FlowTest, RepeatedSubtractionCanLoseAStarOneMoveLate) {
-  BoardOptions o;
-  o.pieces = {{{0, 0, 0}, 0}};
-  o.recommendedMoves = 10;
-  o.star3 = 0.8f;
-  o.star2 = 0.5f;
-  o.star1 = 0.2f;
-  BoardScene b = LoadBoard(o);
-  for (int m = 1; m <= 10; ++m) b.progress->Move();
-  EXPECT_FALSE(b.progress->star3Disabled);
-  b.progress->Move();
-  EXPECT_TRUE(b.progress->star3Disabled);
+// The bar loses each star on the move the budget rule names for every recommended count, also
+// where repeated float subtraction would stop a hair above a marker (0.8, or R = 6 at 0.5).
+TEST_F(FlowTest, EachStarGoesOnTheMoveTheBudgetRuleNames) {
+  struct Case {
+    int recommended;
+    float star3, star2, star1;
+    int third, second, last;
+  } cases[] = {
+      {5, 0.5f, 0.25f, 0.0f, 5, 8, 10},   {6, 0.5f, 0.25f, 0.0f, 6, 9, 12},
+      {7, 0.5f, 0.25f, 0.0f, 7, 11, 14},  {10, 0.8f, 0.5f, 0.2f, 10, 25, 40},
+      {13, 0.8f, 0.5f, 0.2f, 13, 33, 52}, {3, 0.6f, 0.3f, 0.05f, 3, 6, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recommended);
+    ResetRecords();
+    BoardOptions o;
+    o.pieces = {{{0, 0, 0}, 0}};
+    o.recommendedMoves = c.recommended;
+    o.star3 = c.star3;
+    o.star2 = c.star2;
+    o.star1 = c.star1;
+    BoardScene b = LoadBoard(o);
+    int third = 0, second = 0, last = 0;
+    for (int m = 1; m <= 100 && !last; ++m) {
+      b.progress->Move();
+      if (!third && b.progress->star3Disabled) third = m;
+      if (!second && b.progress->star2Disabled) second = m;
+      if (b.progress->waitingLastMove) last = m;
+    }
+    EXPECT_EQ(third, c.third);
+    EXPECT_EQ(second, c.second);
+    EXPECT_EQ(last, c.last);
+    EXPECT_LE(b.progress->desiredFillAmount, c.star1);
+  }
+}
+
+// The last move tapped while the move before it still settles: that countdown must not end the
+// level while the last wave is still on its way over the board.
+TEST_F(FlowTest, TheLastMoveWinsWhateverTheRhythmOfTheTapsBeforeIt) {
+  for (float gap : {0.0f, 0.1f, 0.18f, 0.22f, 0.26f}) {
+    SCOPED_TRACE(gap);
+    ResetRecords();
+    BoardOptions o;
+    o.pieces = {{{0, 0, 0}, 0}, {{1, 0, 0}, 1}, {{2, 0, 0}, 1}};
+    o.colours = 3;
+    o.recommendedMoves = 1;  // move 2 is the last
+    BoardScene b = LoadBoard(o);
+    PickColour(2);
+    Tap(b.pieces[0]);
+    ASSERT_TRUE(Until([&] { return b.level->TimeSinceLastSwap > 0.0f; }, 1.0f));
+    Seconds(gap);
+    ASSERT_GT(b.level->TimeSinceLastSwap, 0.0f) << "the first move is still settling";
+    Tap(b.pieces[1]);  // repaints piece 1 now, piece 2 at the top of its jump
+    EXPECT_TRUE(b.progress->waitingLastMove);
+    Seconds(1.5f);
+    EXPECT_TRUE(LevelData::PuzzleCompleted);
+    EXPECT_FALSE(b.progress->star1Disabled);
+    EXPECT_EQ(LevelData::Stars, 1);
+    EXPECT_FALSE(KIT::Data::GameOver);
+  }
 }
 
 TEST_F(FlowTest, TheMoveThatSolvesTheBoardOnTheLastMarkerKeepsTheFirstStar) {

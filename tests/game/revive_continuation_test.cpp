@@ -11,28 +11,6 @@ namespace {
 using uitest::Counter;
 using uitest::InterfaceTest;
 
-// The bar's own arithmetic: how many moves of `width` from `fill` until it is at or below `marker`.
-int MovesToReach(float fill, float marker, float width) {
-  int n = 0;
-  while (fill > marker && n < 1000) {
-    fill -= width;
-    ++n;
-  }
-  return n;
-}
-
-TEST(ReviveFill, ExactlyTheGrantedMovesUnderFloatSubtraction) {
-  for (float marker : {0.0f, 0.1f, 0.15f, 0.2f, 0.33f})
-    for (int recommended : {1, 3, 7, 10, 13, 29, 50})
-      for (int moves : {1, 2, 5, 9}) {
-        const float width = (1.0f - 0.8f) / static_cast<float>(recommended);
-        EXPECT_EQ(
-            MovesToReach(ReviveContinuation::FillForMoves(marker, width, moves), marker, width),
-            moves)
-            << marker << " " << recommended << " " << moves;
-      }
-}
-
 class ReviveTest : public InterfaceTest {
  protected:
   void SetUp() override {

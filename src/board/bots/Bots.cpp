@@ -1,7 +1,9 @@
-// The bots' move choices and the move budget's arithmetic.
+// The bots' move choices and the stars of a play, by the game's budget rule.
 #include "board/bots/Bots.h"
 
 #include <algorithm>
+
+#include "board/MoveBudget.h"
 
 namespace tintbox::bots {
 namespace {
@@ -237,43 +239,22 @@ Move FirstPieceMove(const board::BoardModel& board, int& lastColour) {
 
 namespace {
 
-struct Bar {
-  float width, fill = 1.0f;
-  bool lost3 = false, lost2 = false, last = false;
-  int lost = 0;
-  explicit Bar(const Budget& b)
-      : width((1.0f - b.star3Position) / static_cast<float>(std::max(1, b.recommendedMoves))) {}
-  void Move(const Budget& b) {
-    fill -= width;
-    if (!lost3 && fill <= b.star3Position) lost3 = true, ++lost;
-    if (!lost2 && fill <= b.star2Position) lost2 = true, ++lost;
-    if (!last && fill <= b.star1Position) last = true;
-  }
-};
-
 // Far beyond any level; stops a budget whose last marker the bar never reaches.
 constexpr int kMoveCap = 100000;
+
+board::MoveBudget Rule(const Budget& b) {
+  return board::MoveBudget::Of(b.recommendedMoves, b.star1Position, b.star2Position,
+                               b.star3Position);
+}
 
 }  // namespace
 
 int StarsAfter(const Budget& budget, int moves) {
-  Bar bar(budget);
-  for (int k = 0; k < moves; ++k) {
-    if (bar.last) return 0;
-    bar.Move(budget);
-  }
-  return 3 - bar.lost;
+  const board::MoveBudget rule = Rule(budget);
+  return moves > rule.LastMove() ? 0 : rule.StarsAfter(moves);
 }
 
-int LastMove(const Budget& budget) {
-  Bar bar(budget);
-  int k = 0;
-  while (!bar.last && k < kMoveCap) {
-    bar.Move(budget);
-    ++k;
-  }
-  return k;
-}
+int LastMove(const Budget& budget) { return std::min(Rule(budget).LastMove(), kMoveCap); }
 
 bool ParsePlayer(const std::string& name, Player& out) {
   for (Player p : {Player::Optimal, Player::Greedy, Player::Novice, Player::FirstPiece}) {

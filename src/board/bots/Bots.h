@@ -56,7 +56,8 @@ Move NoviceMove(const board::BoardModel& board, Rng& rng);
 // move and is updated.
 Move FirstPieceMove(const board::BoardModel& board, int& lastColour);
 
-// The move budget of a level, with the same 32-bit arithmetic as the game's move bar.
+// The move budget of a level: its recommended moves and the bar's markers, counted by the game's
+// own rule (board/MoveBudget.h).
 struct Budget {
   int recommendedMoves = 1;
   float star1Position = 0.0f, star2Position = 0.25f, star3Position = 0.5f;

@@ -3,6 +3,7 @@
 // the pieces come to rest on an unsolved board.
 #pragma once
 
+#include "board/MoveBudget.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
@@ -35,6 +36,10 @@ class LevelProgress : public engine::Behaviour<LevelProgress> {
   bool star3Disabled = false;
   bool star2Disabled = false;
   bool star1Disabled = false;
+  // Which move loses which star, counted in whole moves (Configure sets it from maxMoves and the
+  // markers), and the moves the bar has drained by: the moves made, less those a revive gave back.
+  tintbox::board::MoveBudget budget;
+  int drainedMoves = 0;
 
   void Configure(int recommendedMovesCount);
   void Move();

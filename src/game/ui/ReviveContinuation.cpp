@@ -13,10 +13,6 @@
 #include "game/ui/IncrementManager.h"
 #include "game/ui/InterfaceManager.h"
 
-float ReviveContinuation::FillForMoves(float marker, float width, int moves) {
-  return marker + (static_cast<float>(moves) - 0.5f) * width;
-}
-
 void ReviveContinuation::CloseWindow() {
   InterfaceManager* ui = InterfaceManager::get;
   if (!ui || !ui->reviveMediaWindow) return;
@@ -39,8 +35,11 @@ void ReviveContinuation::Continue() {
   if (budget->start1Animator && !starShownState.empty())
     budget->start1Animator->Play(starShownState);
   const int moves = GrantedMoves();
-  if (budget->widthPerMove > 0.0f && moves > 0) {
-    budget->desiredFillAmount = FillForMoves(budget->star1Position, budget->widthPerMove, moves);
+  const int last = budget->budget.LastMove();
+  if (last != tintbox::board::MoveBudget::kNever && moves > 0) {
+    // The bar winds back to where it stood `moves` moves before the last one.
+    budget->drainedMoves = last - moves;
+    budget->desiredFillAmount = budget->budget.FillAfter(budget->drainedMoves);
     engine::Tweens::Kill("FillProgress");
     if (budget->fillImage)
       engine::Tweens::Fill(*budget->fillImage, budget->desiredFillAmount, 0.4f)

@@ -26,11 +26,6 @@ class ReviveContinuation : public engine::Behaviour<ReviveContinuation> {
   void Continue();
   void Decline();
 
-  // The fill amount from which exactly `moves` more moves of `width` (by the bar's repeated float
-  // subtraction) reach `marker`: half a move short of the exact multiple, so rounding never adds
-  // or drops a move.
-  static float FillForMoves(float marker, float width, int moves);
-
  private:
   void CloseWindow();
 };

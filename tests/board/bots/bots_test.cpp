@@ -11,7 +11,7 @@ using tintbox::board::BoardModel;
 using tintbox::testing::Grid;
 namespace bots = tintbox::bots;
 
-TEST(Bots, StarsFollowTheMoveBarIncludingItsFloatRounding) {
+TEST(Bots, StarsFollowTheGamesBudgetRule) {
   struct Case {
     bots::Budget budget;
     int lastMove;
@@ -20,9 +20,8 @@ TEST(Bots, StarsFollowTheMoveBarIncludingItsFloatRounding) {
       // The markers at 0.5 / 0.25 / 0 with 4 recommended moves: the third star goes on move 4,
       // the second on move 6, move 8 is the last.
       {{4, 0.0f, 0.25f, 0.5f}, 8, {3, 3, 3, 2, 2, 1, 1, 1, 0}},
-      // 0.8 is not a float: ten moves of 0.02 leave the bar just above it, the star goes on 11
-      // (and the last move comes one late too).
-      {{10, 0.2f, 0.5f, 0.8f}, 41, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2}},
+      // 0.8 is not a float, yet the star goes on move 10 and move 40 is the last.
+      {{10, 0.2f, 0.5f, 0.8f}, 40, {3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2}},
       {{1, 0.0f, 0.25f, 0.5f}, 2, {2, 1, 0}},
   };
   for (const Case& c : cases) {
