@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/store/SaveStore.h"
 #include "session/Session.h"
 #include "session/ThrowawaySave.h"
 
@@ -38,20 +39,31 @@ int RunHeadless(const session::Options& optsIn) {
     }
     o.save = scratch.Path();
   }
-  session::Session s(o);
-  std::string err;
-  if (!s.Boot(err)) {
-    std::fprintf(stderr, "tintbox: %s\n", err.c_str());
-    return 1;
+  int code = 0;
+  {
+    session::Session s(o);
+    std::string err;
+    if (!s.Boot(err)) {
+      std::fprintf(stderr, "tintbox: %s\n", err.c_str());
+      return 1;
+    }
+    code = o.autoplay >= 0 ? RunAutoplay(s, o.autoplay, o.bot, o.seed, std::cout) : 0;
+    if (o.autoplay < 0 && !s.RunScript(cmds, std::cout, err)) {
+      std::fprintf(stderr, "tintbox: %s: %s\n", o.script.c_str(), err.c_str());
+      return 3;
+    }
+    if (s.SceneLoadFailed() && code == 0) {
+      std::fprintf(stderr, "tintbox: a scene failed to load during the run (see the log above)\n");
+      return 4;
+    }
   }
-  int code = o.autoplay >= 0 ? RunAutoplay(s, o.autoplay, o.bot, o.seed, std::cout) : 0;
-  if (o.autoplay < 0 && !s.RunScript(cmds, std::cout, err)) {
-    std::fprintf(stderr, "tintbox: %s: %s\n", o.script.c_str(), err.c_str());
-    return 3;
-  }
-  if (s.SceneLoadFailed() && code == 0) {
-    std::fprintf(stderr, "tintbox: a scene failed to load during the run (see the log above)\n");
-    return 4;
+  // The session has made its last commit and closed the store: a run whose progress no file holds
+  // must not pass for one that saved.
+  const engine::SaveStore& store = engine::SaveStore::Get();
+  if (store.Unsaved() && code == 0) {
+    std::fprintf(stderr, "tintbox: progress of this run was not saved (%s)\n",
+                 store.Notice().empty() ? "see the log above" : store.Notice().c_str());
+    return 5;
   }
   return code;
 }

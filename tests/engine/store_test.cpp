@@ -379,6 +379,7 @@ class FaultVfs {
  public:
   int failWrites = 0;  // result code for every write and truncate, 0 = pass
   int failShm = 0;     // result code for mapping the shared-memory file, 0 = pass
+  int failGrow = 0;    // result code for a write past a file's end: a full disk, 0 = pass
 
   FaultVfs() {
     real_ = sqlite3_vfs_find(nullptr);
@@ -428,6 +429,11 @@ class FaultVfs {
       };
       f->owner->methods_.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 at) {
         if (int code = F(x)->owner->failWrites) return code;
+        if (int code = F(x)->owner->failGrow) {
+          sqlite3_int64 size = 0;
+          F(x)->real()->pMethods->xFileSize(F(x)->real(), &size);
+          if (at + n > size) return code;
+        }
         return F(x)->real()->pMethods->xWrite(F(x)->real(), b, n, at);
       };
       f->owner->methods_.xTruncate = [](sqlite3_file* x, sqlite3_int64 size) {
@@ -514,8 +520,9 @@ TEST_F(StoreTest, ATransientErrorAtOpenLeavesAGoodFileAloneAndPlaysOnInMemory) {
   const Case cases[] = {
       {"the disk is full when the WAL switch writes", true, SQLITE_FULL, 0, true},
       {"an I/O error when the WAL switch writes", true, SQLITE_IOERR_WRITE, 0, true},
-      {"the shared-memory file cannot be made", false, 0, SQLITE_IOERR_SHMOPEN, false},
-      {"the shared-memory file cannot grow", false, 0, SQLITE_IOERR_SHMSIZE, false},
+      // The store reads the file itself before SQLite needs its -shm.
+      {"the shared-memory file cannot be made", false, 0, SQLITE_IOERR_SHMOPEN, true},
+      {"the shared-memory file cannot grow", false, 0, SQLITE_IOERR_SHMSIZE, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -594,54 +601,231 @@ TEST_F(StoreTest, APathThatIsNotARegularFileIsRefusedAndLeftAlone) {
   }
 }
 
-TEST_F(StoreTest, ADatabaseThatIsNotTheGamesIsSetAsideWithItsWal) {
+TEST_F(StoreTest, ADatabaseThatIsNotTheGamesIsSetAside) {
+  const std::string other = dir_ + "/other.db";
+  RawSql(other, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('keep me')");
+  fs::copy_file(other, path_);
+  std::string before = FileBytes(path_);
+  SaveStore s;
+  ASSERT_TRUE(s.Open(path_));
+  EXPECT_TRUE(s.Keys().empty());
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("another program"), std::string::npos) << log_[0];
+  std::vector<fs::path> aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(FileBytes(aside[0].string()), before);
+  s.SetInt("Level", 3);
+  s.Close();
+  ASSERT_TRUE(s.Open(path_));
+  EXPECT_EQ(s.GetInt("Level", 1), 3);
+}
+
+// A copy of a live store's file and WAL, as a crash would leave them.
+void CrashImage(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal"}) {
+    fs::remove(to + suffix, ec);
+    fs::copy_file(from + suffix, to + suffix, ec);
+  }
+  fs::remove(to + "-shm", ec);
+}
+
+// A WAL is replayed only onto the database it continues: one from another save, or from this save
+// at another time (a backed-up file copied back beside an old WAL), is set aside and the file is
+// read alone; the player is told.
+TEST_F(StoreTest, AWalThatIsNotTheFilesOwnIsSetAsideNotReplayed) {
+  const std::string live = dir_ + "/live.db", backup = dir_ + "/backup.db";
+  const std::string otherLive = dir_ + "/other-live.db", otherCrash = dir_ + "/other-crash.db";
+  const std::string crash = dir_ + "/crash.db";
+  {
+    SaveStore s;
+    ASSERT_TRUE(s.Open(live));
+    s.SetInt("Level", 42);
+    s.Commit();
+    s.Close();
+    fs::copy_file(live, backup);
+    ASSERT_TRUE(s.Open(live));
+    // Long enough that the file has been checkpointed past the backup since.
+    for (int level = 43; level <= 80; ++level) {
+      s.SetInt("Level", level);
+      ASSERT_TRUE(s.Commit());
+    }
+    CrashImage(live, crash);  // level 80, the last commits only in the WAL
+    SaveStore other;
+    ASSERT_TRUE(other.Open(otherLive));
+    other.SetInt("Level", 99);
+    ASSERT_TRUE(other.Commit());
+    CrashImage(otherLive, otherCrash);
+  }
   struct Case {
     const char* what;
-    bool foreignWal;  // a good save with another database's WAL beside it
+    std::string file, wal;
+    int level;
+    bool walKept;  // the WAL belongs and is replayed
   };
-  for (const Case& c : {Case{"another program's database", false},
-                        Case{"a good save with another database's WAL", true}}) {
+  const Case cases[] = {
+      {"the file's own WAL after a crash", crash, crash + "-wal", 80, true},
+      {"the backup copied back beside a newer WAL", backup, crash + "-wal", 42, false},
+      {"another save's WAL", crash, otherCrash + "-wal", 0, false},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::error_code ec;
-    for (auto& f : fs::directory_iterator(dir_)) fs::remove_all(f.path(), ec);
-    const std::string other = dir_ + "/other.db";
-    RawSql(other,
-           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE notes(t TEXT);"
-           "INSERT INTO notes VALUES('keep me')",
-           c.foreignWal);
-    if (c.foreignWal) {
-      {
-        SaveStore s;
-        ASSERT_TRUE(s.Open(path_));
-        s.SetInt("Level", 7);
-      }
-      ASSERT_TRUE(fs::exists(other + "-wal"));
-      fs::copy_file(other + "-wal", path_ + "-wal");
-    } else {
-      fs::copy_file(other, path_);
-    }
-    std::string before = FileBytes(path_);
-    std::string walBefore = c.foreignWal ? FileBytes(path_ + "-wal") : "";
+    for (auto& f : AsideFiles()) fs::remove(f, ec);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix, ec);
+    fs::copy_file(c.file, path_);
+    fs::copy_file(c.wal, path_ + "-wal");
+    std::string walBytes = FileBytes(path_ + "-wal");
     log_.clear();
-
     SaveStore s;
     ASSERT_TRUE(s.Open(path_));
-    EXPECT_TRUE(s.Keys().empty());
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("another program"), std::string::npos) << log_[0];
-    std::vector<fs::path> aside = AsideFiles();
-    std::sort(aside.begin(), aside.end());
-    ASSERT_EQ(aside.size(), c.foreignWal ? 2u : 1u);
-    EXPECT_EQ(FileBytes(aside[0].string()), before);
-    if (c.foreignWal) {
-      EXPECT_EQ(aside[1].string(), aside[0].string() + "-wal");
-      EXPECT_EQ(FileBytes(aside[1].string()), walBefore);
+    if (c.file == crash && !c.walKept) {
+      // The crash image's file alone holds what was checkpointed before its WAL.
+      EXPECT_LT(s.GetInt("Level", 1), 80);
+      EXPECT_GT(s.GetInt("Level", 1), 42);
+    } else {
+      EXPECT_EQ(s.GetInt("Level", 1), c.level);
     }
-    s.SetInt("Level", 3);
+    EXPECT_EQ(s.Told().empty(), c.walKept) << s.Told();
+    std::vector<fs::path> aside = AsideFiles();
+    if (c.walKept) {
+      EXPECT_TRUE(aside.empty());
+      EXPECT_TRUE(log_.empty());
+    } else {
+      ASSERT_EQ(aside.size(), 2u);  // the stray WAL, beside a copy of the file it was found with
+      std::sort(aside.begin(), aside.end());
+      EXPECT_EQ(FileBytes(aside[1].string()), walBytes);
+      EXPECT_EQ(log_.size(), 1u);
+    }
+    // Either way the store saves on from there.
+    s.SetInt("Level", 50);
     s.Close();
     ASSERT_TRUE(s.Open(path_));
-    EXPECT_EQ(s.GetInt("Level", 1), 3);
+    EXPECT_EQ(s.GetInt("Level", 1), 50);
   }
+}
+
+// Damage that SQLite still reads as data: the checksum row tells it apart. A file whose values are
+// whole but which SQLite would only open read-only (a garbled format byte) is set aside and its
+// values carried over.
+TEST_F(StoreTest, ValuesThatDoNotMatchTheirChecksumAreDamage) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+    bool carriedOver;
+  };
+  const Case cases[] = {
+      {"a value changed behind the store's back",
+       [](const std::string& p) {
+         RawSql(p, "UPDATE save_values SET value = 99 WHERE key = 'Level'");
+       },
+       false},
+      {"a row gone",
+       [](const std::string& p) { RawSql(p, "DELETE FROM save_values WHERE key = 'Money'"); },
+       false},
+      {"the file one byte short",
+       [](const std::string& p) { fs::resize_file(p, fs::file_size(p) - 1); }, false},
+      {"format byte 18 garbled",
+       [](const std::string& p) {
+         std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+         f.seekp(18);
+         f.put('\x07');
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    for (auto& f : AsideFiles()) fs::remove(f, ec);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix, ec);
+    {
+      SaveStore s;
+      ASSERT_TRUE(s.Open(path_));
+      s.SetInt("Level", 42);
+      s.SetInt("Money", 1234);
+      // Enough values that the table's last page is not wholly zero, as a short file would make it.
+      for (int i = 0; i < 200; ++i) s.SetString("Filler" + std::to_string(i), std::string(20, 'x'));
+    }
+    c.damage(path_);
+    log_.clear();
+    SaveStore s;
+    ASSERT_TRUE(s.Open(path_));
+    EXPECT_EQ(s.GetInt("Level", 1), c.carriedOver ? 42 : 1);
+    EXPECT_EQ(s.GetInt("Money", 0), c.carriedOver ? 1234 : 0);
+    EXPECT_EQ(AsideFiles().size(), 1u);
+    EXPECT_FALSE(s.Told().empty());
+    EXPECT_EQ(log_.size(), 1u);
+    s.SetInt("Level", 43);
+    s.Close();
+    ASSERT_TRUE(s.Open(path_));
+    EXPECT_EQ(s.GetInt("Level", 1), 43);
+    EXPECT_TRUE(s.Told().empty());
+  }
+}
+
+// A full disk: every commit that would grow a file fails. The WAL stays small and is reused, so
+// commits go on; when even that fails, the writes wait and go out with the next commit that works,
+// and the notice is up while they wait.
+TEST_F(StoreTest, AFullDiskLosesNothingThatCanBeWrittenLater) {
+  FaultVfs faults;
+  SaveStore s;
+  ASSERT_TRUE(s.Open(path_));
+  for (int i = 0; i < 4; ++i) {
+    s.SetInt("Warm", i);
+    ASSERT_TRUE(s.Commit());
+  }
+  faults.failGrow = SQLITE_FULL;
+  for (int level = 1; level <= 300; ++level) {
+    s.SetInt("Level", level);
+    s.SetInt("Money", level * 10);
+    ASSERT_TRUE(s.Commit()) << "level " << level << ": " << s.Notice();
+  }
+  EXPECT_TRUE(s.Notice().empty());
+
+  faults.failWrites = SQLITE_FULL;  // not even the WAL's own space
+  for (int level = 301; level <= 310; ++level) {
+    s.SetInt("Level", level);
+    EXPECT_FALSE(s.Commit());
+  }
+  s.SetBool("Sound", true);
+  EXPECT_FALSE(s.Commit());
+  EXPECT_FALSE(s.Notice().empty());
+  EXPECT_TRUE(s.Unsaved());
+  EXPECT_EQ(log_.size(), 1u);  // said once while it lasts
+
+  faults.failWrites = 0;
+  s.SetInt("Money", 4242);
+  ASSERT_TRUE(s.Commit());
+  EXPECT_TRUE(s.Notice().empty());
+  EXPECT_FALSE(s.Unsaved());
+  s.Close();
+  EXPECT_FALSE(s.Unsaved());
+  SaveStore again;
+  ASSERT_TRUE(again.Open(path_));
+  EXPECT_EQ(again.GetInt("Level", 1), 310);
+  EXPECT_EQ(again.GetInt("Money", 0), 4242);
+  EXPECT_TRUE(again.GetBool("Sound", false));
+  EXPECT_LT(fs::file_size(path_ + "-wal", *new std::error_code), 64u * 1024);
+}
+
+// What no file could take is reported: writes made while memory-only, or pending at Close.
+TEST_F(StoreTest, WritesThatNoFileHoldsAreReportedAsUnsaved) {
+  {
+    FaultVfs faults;
+    faults.failShm = SQLITE_IOERR_SHMOPEN;
+    SaveStore s;
+    EXPECT_FALSE(s.Open(path_));
+    EXPECT_FALSE(s.Unsaved());  // nothing written yet
+    s.SetInt("Level", 2);
+    EXPECT_TRUE(s.Unsaved());
+  }
+  FaultVfs faults;
+  SaveStore s;
+  ASSERT_TRUE(s.Open(path_));
+  faults.failWrites = SQLITE_IOERR_WRITE;
+  s.SetInt("Level", 3);
+  s.Close();
+  EXPECT_TRUE(s.Unsaved());
 }
 
 }  // namespace

@@ -11,12 +11,24 @@
 //      transaction at the end of the frame that made them, and on Close / at exit. A crash loses at
 //      most the writes of the frame in progress, never part of a committed frame.
 //
-// Reading a key that holds another type than the one asked for gives the default. A file shown to
-// be damaged (not a database, a failed integrity check, a database that is not the game's) is
-// moved aside with its WAL, bytes untouched (save.db.corrupt-YYYYMMDD-HHMMSS), and the store starts
-// empty, with one log line. A failure that may pass (a full disk, an I/O error, a lock) never
-// moves a file: the run plays on in memory, says so once and exposes it as Notice(). A path that
-// names anything but a regular file (a folder, a device) is refused and left as it is.
+// Reading a key that holds another type than the one asked for gives the default. Every commit
+// also writes a checksum of all the saved values (one row, same transaction), so damage that still
+// parses is told from data. A file shown to be damaged (not a database, a failed integrity check,
+// values that do not match their checksum, a database that is not the game's) is moved aside with
+// its WAL, bytes untouched (save.db.corrupt-YYYYMMDD-HHMMSS), and the store starts over; when the
+// set-aside file's values could still be read and match their checksum, they are carried over.
+// A WAL that does not belong to its database (another save's, or one older or newer than the
+// database copied back beside it) is set aside, not replayed. Told() has what happened, for the
+// player.
+//
+// A failure that may pass (a full disk, an I/O error, a lock, a read-only disk) never moves a
+// file: the run plays on in memory from what could be read (the file is read by the store itself
+// first, so a disk where SQLite cannot make its -shm still gives the saved progress), says so once
+// and exposes it as Notice(). A commit that fails later keeps its writes: every following frame
+// retries with everything since, and Notice() says progress is not being saved until one succeeds.
+// The WAL is checkpointed every few commits, and again when a commit finds the disk full, so it
+// stays small and a full disk does not stop every later commit. A path that names anything but a
+// regular file (a folder, a device) is refused and left as it is.
 //
 // Does not: lock (main thread only), migrate formats, or watch the file for outside changes.
 #pragma once
@@ -59,9 +71,16 @@ class SaveStore {
   // says why.
   bool Open(const std::string& path);
   bool Open() { return Open(DefaultPath()); }
-  // Why this run's progress is not being kept, in one line for a notice on screen; empty while a
-  // file is in use (and before any Open).
+  // Why this run's progress is not being kept, in one line for a notice on screen; empty while
+  // commits reach a file (and before any Open). Set by a failed Open and by a failed commit,
+  // cleared by the next commit that succeeds.
   const std::string& Notice() const { return notice_; }
+  // What the last Open did about a damaged save (set aside, progress carried over from it, a WAL
+  // left out), in one line for the player; empty when nothing happened.
+  const std::string& Told() const { return told_; }
+  // Writes of this run that no file holds: made while memory-only after an Open, or still pending
+  // when a commit or Close failed. A headless run ends non-zero on it.
+  bool Unsaved() const { return unsaved_ || (db_ && failing_); }
   // The last Open named something other than a regular file (a folder, a device): a start-up
   // error for the host, which should stop with Notice() as its message and a non-zero exit (the
   // store does not log it itself).
@@ -69,6 +88,8 @@ class SaveStore {
 
   // What stood in the way of using a file (for the store's own decisions).
   enum class Fault { None, Damaged, Foreign, Busy, ReadOnly, Io };
+  // What the store itself read from a file (and its WAL) before SQLite opens it.
+  struct Snapshot;
   // Commits and closes the file; the values stay in memory and later writes are memory-only.
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
@@ -108,6 +129,13 @@ class SaveStore {
 
  private:
   using Value = std::variant<int, float, bool, std::string>;
+  using Values = std::map<std::string, Value>;
+
+  static std::uint64_t Checksum(const Values& values);
+  static Fault ReadRows(sqlite3* db, Values& out, std::string& error);
+  static Snapshot ReadImage(std::string image);
+  bool CommitOnce(std::string& error, int& code);
+  void Checkpoint(bool always = false);
 
   void Set(const std::string& key, Value v);
   const Value* Find(const std::string& key) const;
@@ -120,7 +148,7 @@ class SaveStore {
   bool WriteRow(const std::string& key, const Value& v);
   bool DeleteRow(const std::string& key);
 
-  std::map<std::string, Value> values_;
+  Values values_;
   // Changes since the last commit: a value to write, or nullopt for a deleted key.
   std::map<std::string, std::optional<Value>> pending_;
   bool deleteAll_ = false;  // DeleteAll since the last commit (applied before pending_)
@@ -130,7 +158,16 @@ class SaveStore {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
-  bool commitFailureLogged_ = false;
+  sqlite3_stmt* check_ = nullptr;
+  // The checksum row: which store this is (random, made with it), the count of its commits, and
+  // the count that the database file itself held when the current WAL began. A WAL belongs to a
+  // database whose file holds a count between that base and the WAL's own count.
+  std::int64_t storeId_ = 0, seq_ = 0, base_ = 0;
+  int walFrames_ = 0;     // frames in the WAL after the last commit
+  bool failing_ = false;  // the last commit failed; its writes are still pending
+  bool opened_ = false;   // an Open was tried: from then on memory-only writes are unsaved
+  bool unsaved_ = false;
+  std::string told_;
   std::string notice_;
   bool refused_ = false;
   std::uint64_t commits_ = 0;
