@@ -21,7 +21,8 @@ struct RunResult {
   std::string out;
 };
 
-RunResult PlayScript(const fs::path& content, const fs::path& dir, const std::string& script) {
+RunResult PlayScript(const fs::path& content, const fs::path& dir, const std::string& script,
+                     const fs::path& save = {}) {
   {
     std::ofstream s(dir / "script.jsonl");
     s << script;
@@ -29,7 +30,7 @@ RunResult PlayScript(const fs::path& content, const fs::path& dir, const std::st
   tintbox::session::Options o;
   o.headless = true;
   o.content = content.string();
-  o.save = (dir / "save.db").string();
+  o.save = (save.empty() ? dir / "save.db" : save).string();
   o.script = (dir / "script.jsonl").string();
   testing::internal::CaptureStdout();
   RunResult r;
@@ -69,6 +70,23 @@ TEST(HeadlessRun, AGameSceneThatFailsToLoadIsDumpedAndFailsTheRun) {
   const std::string message = d["scene_error"].get<std::string>();
   EXPECT_NE(message.find("scenes/game.json"), std::string::npos) << message;
   EXPECT_NE(message.find("NoSuchType"), std::string::npos) << message;
+  fs::remove_all(dir);
+}
+
+// Progress that no file could take (here the save's folder cannot be made: a file stands where it
+// should be) fails the run, though the play itself went well.
+TEST(HeadlessRun, ARunWhoseProgressCouldNotBeSavedFails) {
+  fs::path dir = fs::temp_directory_path() / ("tintbox-unsaved-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "not-a-folder") << "x";
+  const std::string script = "{\"seconds\": 1}\n{\"dump\": true}\n";
+  RunResult r = PlayScript(std::string(TINTBOX_SOURCE_DIR) + "/content", dir, script,
+                           dir / "not-a-folder" / "save.db");
+  EXPECT_EQ(r.code, 5) << r.out;
+  testjson::View d = testjson::Parse(r.out);
+  ASSERT_TRUE(d.is_object()) << r.out;
+  EXPECT_EQ(d["scene"], "Game");
   fs::remove_all(dir);
 }
 
