@@ -323,6 +323,38 @@ TEST_F(ContentTest, WriteTemplateKeepsABackupAndReplacesAtomically) {
   fs::remove_all(dir);
 }
 
+// Links planted where the writer puts its temporary and its backup are replaced, never followed:
+// what they point at, outside the content folder, is left as it was.
+TEST_F(ContentTest, WriteTemplateNeverFollowsLinksAtItsTemporaryOrBackup) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("content_links_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "levels");
+  const fs::path outside = dir / "outside.txt";
+  std::ofstream(outside) << "precious";
+  const std::string file = (dir / "levels" / "one.json").string();
+  Scene scene("code");
+  SceneObject* root = scene.Create("Level");
+  root->AddComponent<Target>()->value = 1;
+  ASSERT_TRUE(WriteTemplate(*root, file, error, content)) << error;
+  fs::create_symlink(outside, file + ".tmp");
+  fs::create_symlink(outside, file + ".bak");
+  root->GetComponent<Target>()->value = 2;
+  ASSERT_TRUE(WriteTemplate(*root, file, error, content)) << error;
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file + ".bak")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".tmp")));
+  Content other;
+  other.SetRoot(dir.string());
+  Scene back("back");
+  SceneObject* now = other.LoadTemplateInto("levels/one.json", back, error);
+  ASSERT_TRUE(now) << error;
+  EXPECT_EQ(now->GetComponent<Target>()->value, 2);
+  fs::remove_all(dir);
+}
+
 TEST_F(ContentTest, StandaloneTemplateLoadIsAFreshCopy) {
   Scene editing("editor");
   SceneObject* mine = content.LoadTemplateInto("templates/slot.json", editing, error);

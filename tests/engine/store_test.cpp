@@ -805,7 +805,8 @@ TEST_F(StoreTest, AFullDiskLosesNothingThatCanBeWrittenLater) {
   EXPECT_EQ(again.GetInt("Level", 1), 310);
   EXPECT_EQ(again.GetInt("Money", 0), 4242);
   EXPECT_TRUE(again.GetBool("Sound", false));
-  EXPECT_LT(fs::file_size(path_ + "-wal", *new std::error_code), 64u * 1024);
+  std::error_code ec;
+  EXPECT_LT(fs::file_size(path_ + "-wal", ec), 64u * 1024);
 }
 
 // What no file could take is reported: writes made while memory-only, or pending at Close.

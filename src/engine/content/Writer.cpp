@@ -1,9 +1,13 @@
 // Object trees to JSON, and the atomic file write.
 #include "engine/content/Writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
@@ -387,38 +391,89 @@ std::string ContentNameOf(const std::string& path, const Content& content) {
   return name;
 }
 
+namespace {
+
+// Creates `path` for writing only if nothing is there: never through a link someone planted, never
+// over a file. A leftover regular file or link of that name (a crash between writes) is removed
+// first, which removes the link itself, not what it points at. Returns -1 with `why` set.
+int CreateExclusively(const std::string& path, std::string& why) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+      why = "something other than a file is there";
+      return -1;
+    }
+    if (::unlink(path.c_str()) != 0) {
+      why = std::strerror(errno);
+      return -1;
+    }
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) why = std::strerror(errno);
+  return fd;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes `text` to a new file at `path` (see CreateExclusively), synced. Removes it on failure.
+bool WriteNewFile(const std::string& path, const std::string& text, std::string& why) {
+  int fd = CreateExclusively(path, why);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, text.data(), text.size());
+  ok = ::fsync(fd) == 0 && ok;
+  if (!ok) why = std::strerror(errno);
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    if (why.empty()) why = std::strerror(errno);
+    ::unlink(path.c_str());
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error,
                          bool keepBackup) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    error = path + ": cannot write " + tmp;
+  std::string tmp = path + ".tmp", why;
+  if (!WriteNewFile(tmp, text, why)) {
+    error = path + ": cannot write " + tmp + ": " + why;
     return false;
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(tmp.c_str());
-    error = path + ": writing " + tmp + " failed";
-    return false;
-  }
-  if (keepBackup && fs::exists(target, ec)) {
-    fs::copy_file(target, path + ".bak", fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      std::remove(tmp.c_str());
-      error = path + ": cannot keep the backup " + path + ".bak: " + ec.message();
+  if (keepBackup && fs::is_regular_file(fs::symlink_status(target, ec))) {
+    std::string old;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    bool read = in != nullptr;
+    if (in) {
+      char buf[65536];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) old.append(buf, n);
+      read = !std::ferror(in);
+      std::fclose(in);
+    }
+    if (!read || !WriteNewFile(path + ".bak", old, why)) {
+      ::unlink(tmp.c_str());
+      error = path + ": cannot keep the backup " + path +
+              ".bak: " + (read ? why : "cannot read " + path);
       return false;
     }
   }
+  // rename() replaces the name itself: a link at `path` is replaced, not followed.
   fs::rename(tmp, target, ec);
   if (ec) {
-    std::remove(tmp.c_str());
+    ::unlink(tmp.c_str());
     error = path + ": cannot replace the file: " + ec.message();
     return false;
   }
