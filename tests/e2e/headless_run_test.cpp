@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <sqlite3.h>
+
 #include "JsonView.h"
 
 #include "headless/Headless.h"
@@ -73,16 +75,23 @@ TEST(HeadlessRun, AGameSceneThatFailsToLoadIsDumpedAndFailsTheRun) {
   fs::remove_all(dir);
 }
 
-// Progress that no file could take (here the save's folder cannot be made: a file stands where it
-// should be) fails the run, though the play itself went well.
+// Progress that no file could take (here another program holds the save locked for the whole run)
+// fails the run, though the play itself went well.
 TEST(HeadlessRun, ARunWhoseProgressCouldNotBeSavedFails) {
   fs::path dir = fs::temp_directory_path() / ("tintbox-unsaved-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::ofstream(dir / "not-a-folder") << "x";
+  const fs::path save = dir / "locked.db";
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(save.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder,
+                         "CREATE TABLE save_values (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+                         "NULL, value) WITHOUT ROWID; BEGIN EXCLUSIVE",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
   const std::string script = "{\"seconds\": 1}\n{\"dump\": true}\n";
-  RunResult r = PlayScript(std::string(TINTBOX_SOURCE_DIR) + "/content", dir, script,
-                           dir / "not-a-folder" / "save.db");
+  RunResult r = PlayScript(std::string(TINTBOX_SOURCE_DIR) + "/content", dir, script, save);
+  sqlite3_close(holder);
   EXPECT_EQ(r.code, 5) << r.out;
   testjson::View d = testjson::Parse(r.out);
   ASSERT_TRUE(d.is_object()) << r.out;
