@@ -1,6 +1,7 @@
 // tintbox-solve on shipped level templates: one JSON line per level, a sequence that solves the
 // board the template describes, and a failing status for files it cannot read.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -48,6 +49,35 @@ TEST(SolveTool, PrintsOneJsonLinePerLevel) {
   const testjson::View first = testjson::Parse(two.substr(0, newline));
   EXPECT_EQ(first["level"], "templates/levels/level01.json");
   EXPECT_EQ(first["sequence"], line["sequence"]);
+}
+
+// A level's file name is written as JSON text: quotes in it are escaped.
+TEST(SolveTool, ALevelNamedWithQuotesGivesValidJson) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "tintbox-solve not built";
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("solve_names_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  for (const char* dir : {"config", "materials", "templates/board"}) {
+    fs::create_directories(root / dir);
+    fs::copy(fs::path(kContent) / dir, root / dir, fs::copy_options::recursive);
+  }
+  fs::create_directories(root / "templates/levels");
+  const std::string name = "templates/levels/my \"best\".json";
+  fs::copy_file(fs::path(kContent) / "templates/levels/level01.json", root / name);
+  fs::copy_file(fs::path(kContent) / "templates/levels/level01.json",
+                root / "templates/levels/level01.json");
+  const std::string command =
+      kTool + " --content " + root.string() +
+      " 'templates/levels/my \"best\".json' templates/levels/level01.json 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  const int status = pipe ? pclose(pipe) : -1;
+  fs::remove_all(root);
+  ASSERT_EQ(status, 0) << out;
+  const std::string first = out.substr(0, out.find('\n'));
+  EXPECT_EQ(testjson::Parse(first)["level"], name) << first;
 }
 
 TEST(SolveTool, FailsOnAFileItCannotRead) {

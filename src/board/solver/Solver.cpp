@@ -661,17 +661,6 @@ int LowerBound(const board::BoardModel& board) {
   return searcher.Heuristic(graph.colours.data(), searcher.ColourCount(graph.colours.data()));
 }
 
-std::string ToJson(const Solution& solution) {
-  std::string out = "{\"moves\":" + std::to_string(solution.moves) +
-                    ",\"proven\":" + (solution.proven ? "true" : "false") + ",\"sequence\":[";
-  for (std::size_t i = 0; i < solution.sequence.size(); ++i) {
-    if (i) out += ",";
-    out += "[" + std::to_string(solution.sequence[i].piece) + "," +
-           std::to_string(solution.sequence[i].colour) + "]";
-  }
-  return out + "]}";
-}
-
 std::string ToText(const Solution& solution) {
   std::string out;
   char line[160];

@@ -49,8 +49,6 @@ Solution Solve(const board::BoardModel& board, const SolveOptions& options = {})
 // half the largest number of colour changes on the shortest way between two pieces.
 int LowerBound(const board::BoardModel& board);
 
-// One line: {"moves":4,"proven":true,"sequence":[[12,2],[3,0]]}
-std::string ToJson(const Solution& solution);
 // A few lines for people: the verdict, then one numbered tap per line.
 std::string ToText(const Solution& solution);
 

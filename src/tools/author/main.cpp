@@ -1,5 +1,6 @@
 // tintbox-author: the board authoring actions (Grid, Select, EditorSwap, Save) on a level template
 // loaded outside the game, then the template written back through the content writer.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "engine/content/Check.h"
 #include "engine/content/ContentRoot.h"
 #include "engine/content/Content.h"
+#include "engine/content/Json.h"
 #include "engine/content/Paths.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Writer.h"
@@ -193,7 +195,10 @@ int main(int argc, char** argv) {
     int files = 0;
     std::vector<std::string> errors = engine::content::CheckContent(content, &files);
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-    std::printf("{\"files\": %d, \"faults\": %zu}\n", files, errors.size());
+    engine::content::Json line = engine::content::Json::Object();
+    engine::content::Put(line, "files", files);
+    engine::content::Put(line, "faults", errors.size());
+    std::printf("%s\n", engine::content::DumpJsonLine(line).c_str());
     return errors.empty() ? 0 : 1;
   }
   if (level.empty()) return Fail("no level file given (see --help)");
@@ -226,7 +231,9 @@ int main(int argc, char** argv) {
     std::vector<const MaterialConfig*> colours;
     if (!materials(colourTemplates, colours)) return Fail(err);
     if (!tintbox::board::MakeColourTemplates(*b, colours, content, err)) return Fail(err);
-    std::printf("{\"colour_templates\": %zu}\n", 2 * colours.size());
+    engine::content::Json line = engine::content::Json::Object();
+    engine::content::Put(line, "colour_templates", 2 * colours.size());
+    std::printf("%s\n", engine::content::DumpJsonLine(line).c_str());
     return 0;
   }
   if (relinkGiven) {
@@ -343,8 +350,12 @@ int main(int argc, char** argv) {
     if (s.moves < 0) return Fail("the solver found no way to one colour");
     if (!s.proven) std::fprintf(stderr, "tintbox-author: warning: optimum not proven in time\n");
     b->recommendedMoves = s.moves + solveLeniency;
-    std::printf("{\"fewest\": %d, \"proven\": %s, \"recommendedMoves\": %d, \"seconds\": %.3f}\n",
-                s.moves, s.proven ? "true" : "false", b->recommendedMoves, s.seconds);
+    engine::content::Json line = engine::content::Json::Object();
+    engine::content::Put(line, "fewest", s.moves);
+    engine::content::Put(line, "proven", s.proven);
+    engine::content::Put(line, "recommendedMoves", b->recommendedMoves);
+    engine::content::Put(line, "seconds", std::round(s.seconds * 1000.0) / 1000.0);
+    std::printf("%s\n", engine::content::DumpJsonLine(line).c_str());
   }
   LevelBuilder::CurrentMaterial = nullptr;
   if (b->recommendedMoves < 1) return Fail("recommendedMoves must be at least 1 (use --moves)");

@@ -7,6 +7,7 @@
 
 #include "engine/content/ContentRoot.h"
 #include "engine/content/Content.h"
+#include "engine/content/Json.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "game/board/BoardModelFromLevel.h"
@@ -30,7 +31,8 @@ const char* kHelp =
     "  --all-colours     also try colours that no neighbour of the tapped patch shows\n"
     "  --text            a readable account instead of the JSON line\n"
     "\n"
-    "Prints one JSON line per level: {\"moves\":4,\"proven\":true,\"sequence\":[[12,2],...]},\n"
+    "Prints one JSON line per level: {\"moves\": 4, \"proven\": true, \"sequence\": [[12, 2], "
+    "...]},\n"
     "each step a piece index in the builder's items order and a colour index; with several\n"
     "levels each line starts with \"level\". Exit status 1 when a level cannot be read or no\n"
     "sequence was found.\n";
@@ -114,9 +116,16 @@ int main(int argc, char** argv) {
       std::printf("%s: %d pieces, %d colours, %zu patches\n%s", level.c_str(), board.PieceCount(),
                   board.ColourCount(), board.Patches().size(), tintbox::solver::ToText(s).c_str());
     } else {
-      std::string line = tintbox::solver::ToJson(s);
-      if (levels.size() > 1) line = "{\"level\":\"" + level + "\"," + line.substr(1);
-      std::printf("%s\n", line.c_str());
+      // Through the JSON writer: a level's file name may hold quotes or backslashes.
+      using engine::content::Put;
+      engine::content::Json line = engine::content::Json::Object();
+      if (levels.size() > 1) Put(line, "level", level);
+      Put(line, "moves", s.moves);
+      Put(line, "proven", s.proven);
+      std::vector<std::vector<int>> sequence;
+      for (const auto& step : s.sequence) sequence.push_back({step.piece, step.colour});
+      Put(line, "sequence", sequence);
+      std::printf("%s\n", engine::content::DumpJsonLine(line).c_str());
     }
     std::fflush(stdout);
   }

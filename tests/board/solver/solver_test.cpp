@@ -144,7 +144,6 @@ TEST(Solver, BoardThatCanNeverBeOneColourIsReportedProven) {
   EXPECT_EQ(s.moves, -1);
   EXPECT_TRUE(s.proven);
   EXPECT_TRUE(s.sequence.empty());
-  EXPECT_EQ(tintbox::solver::ToJson(s), R"({"moves":-1,"proven":true,"sequence":[]})");
 }
 
 TEST(Solver, TimeLimitGivesALabelledBestFoundAnswer) {
@@ -160,12 +159,4 @@ TEST(Solver, TimeLimitGivesALabelledBestFoundAnswer) {
   EXPECT_LE(s.lowerBound, s.moves);
   EXPECT_GE(s.lowerBound, tintbox::solver::LowerBound(board));
   EXPECT_LT(s.seconds, 2.0);
-}
-
-TEST(Solver, JsonLineListsPieceAndColourPairs) {
-  Solution s;
-  s.moves = 2;
-  s.proven = true;
-  s.sequence = {{12, 2}, {3, 0}};
-  EXPECT_EQ(tintbox::solver::ToJson(s), R"({"moves":2,"proven":true,"sequence":[[12,2],[3,0]]})");
 }
