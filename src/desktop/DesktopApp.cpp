@@ -132,6 +132,7 @@ int RunDesktop(const session::Options& optsIn) {
   // The game is laid out for a phone held upright; a wider window keeps that layout.
   ho.maxAspect = 9.0f / 16.0f;
   ho.contentDir = o.content;
+  ho.needsDisplay = windowPlay;
   DesktopHost host;
   if (!host.Open(ho, err)) {
     std::fprintf(stderr, "tintbox: %s\n", err.c_str());
@@ -201,6 +202,12 @@ int RunDesktop(const session::Options& optsIn) {
     }
   } else if (stats) {
     playScript();
+    // Without a script the figures are the game's, not the launch screen's that comes first.
+    if (script.empty() && game && game->Engine().ActiveScene().Name() != "Game" &&
+        !game->RunUntil("scene_loaded", 30.0)) {
+      std::fprintf(stderr, "tintbox: --frame-stats: the game scene did not load\n");
+      code = 3;
+    }
     // Two runs of N frames, one after the other: first as a player's frame runs (no forced
     // finish inside it; the GPU is let catch up between frames, untimed, as pacing lets it for a
     // player), then with the GPU waited for after the 3D view, the UI and the swap, which charges
@@ -268,6 +275,8 @@ int RunDesktop(const session::Options& optsIn) {
     Put(j, "height", host.Height());
     Put(j, "paced", measuredPace);
     Put(j, "scene", o.empty ? "empty" : (o.demo ? "demo" : "game"));
+    // The scene the frames showed (a script may have left another one in play).
+    Put(j, "measured_scene", game ? game->Engine().ActiveScene().Name() : std::string("none"));
     std::printf("%s\n", engine::content::DumpJsonLine(j).c_str());
     std::fflush(stdout);
   } else {

@@ -185,6 +185,7 @@ int RunEditor(const session::Options& o, int width, int height) {
   ho.height = height;
   ho.title = "Tintbox level editor - " + o.edit;
   ho.contentDir = o.content;
+  ho.needsDisplay = true;
   DesktopHost host;
   std::string err;
   if (!host.Open(ho, err)) {
@@ -193,12 +194,13 @@ int RunEditor(const session::Options& o, int width, int height) {
   }
   engine::Screen::width = host.Width();
   engine::Screen::height = host.Height();
-  int code = 0;
   {
     Editor ed({.content = o.content});
+    // A file that cannot be opened leaves nothing to edit: say so and stop, rather than wait in
+    // an empty window.
     if (!ed.Open(o.edit)) {
-      std::fprintf(stderr, "tintbox: %s\n", ed.LoadError().c_str());
-      code = 1;
+      std::fprintf(stderr, "tintbox: --edit: %s\n", ed.LoadError().c_str());
+      return 1;
     }
     EditorInput input;
     input.SetUpKeys();
@@ -219,7 +221,7 @@ int RunEditor(const session::Options& o, int width, int height) {
     host.SetBeforeFrameHook(nullptr);
   }
   host.Close();
-  return code;
+  return 0;
 }
 
 }  // namespace tintbox::desktop

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #ifdef __GLIBC__
@@ -101,6 +102,18 @@ bool DesktopHost::Open(const HostOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("window: SDL video did not start: ") + SDL_GetError();
+    return false;
+  }
+  if (const char* d = SDL_GetCurrentVideoDriver();
+      opts_.needsDisplay && d &&
+      (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0)) {
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    error = std::string("no display to show a window on (") +
+            (chosen ? std::string("SDL_VIDEODRIVER=") + d + " draws where nobody sees it"
+                    : std::string("SDL fell back to its \"") + d +
+                          "\" driver; DISPLAY and WAYLAND_DISPLAY are unset") +
+            "): --headless --autoplay N or --headless --script F play without one";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
 #ifdef __EMSCRIPTEN__

@@ -48,6 +48,9 @@ struct HostOptions {
   float maxAspect = 0.0f;
   std::string fontPath;  // empty: the content folder's fonts/DejaVuSans.ttf
   std::string contentDir;
+  // A window someone plays in: Open fails when SDL finds no display and would draw offscreen,
+  // where nobody could see the window or close it.
+  bool needsDisplay = false;
 };
 
 // Milliseconds spent in one frame's stages.
