@@ -202,6 +202,15 @@ TEST_F(LevelSelectionTest, ListsTooShortForTheLevelDoNotBreakTheSelection) {
     EXPECT_EQ(LevelData::Pattern, nullptr) << index;
     EXPECT_EQ(KIT::Data::NextPatternIndex, -1) << index;
   }
+  // A saved index past the list is brought into it, so the pattern levels go on moving the window.
+  for (int saved : {4, 6, 1000000}) {
+    ResetRecords();
+    engine::SaveStore::Get().SetInt("Level", 5);
+    engine::SaveStore::Get().SetInt("PatternIndex", saved);
+    Play(10, 2, 4);
+    EXPECT_EQ(LevelData::Pattern, &gm->patterns[static_cast<size_t>(saved % 4)]) << saved;
+    EXPECT_GE(KIT::Data::NextPatternIndex, 0) << saved;
+  }
   // The generator itself with nothing to draw from.
   KIT::Data::PatternIndex = -1;
   gm->patterns.clear();

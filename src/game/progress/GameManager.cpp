@@ -30,6 +30,11 @@ void GameManager::Start() { LoadGameData(); }
 
 void GameManager::LoadGameData() {
   KIT::Data::Load();
+  // A saved pattern index past the list (a shorter list since, or a garbled save) would skip the
+  // pattern step on every later level, so the difficulty window would never move again.
+  const int patternCount = static_cast<int>(patterns.size());
+  if (patternCount > 0 && KIT::Data::PatternIndex >= patternCount)
+    KIT::Data::PatternIndex %= patternCount;
 
   if (commandLineLevel > 0) {
     debugLevel = true;
