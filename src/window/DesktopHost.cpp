@@ -57,11 +57,14 @@ void DrawContentError(const std::string& error) {
   ImGui::TextWrapped("%s", error.c_str());
   ImGui::End();
 }
-// One quiet line at the foot of the window while progress is not being saved (a full disk at
-// launch, say): the player should know before playing for an hour; the log has the reason. It
-// sits below the palette and takes no input.
-void DrawSaveNotice(const std::string& notice) {
-  if (notice.empty()) return;
+// One quiet line at the foot of the window while progress is not being saved (a full disk, at
+// launch or since): the player should know before playing for an hour; the log has the reason.
+// For the first seconds of a run it also says what became of a damaged save. It sits below the
+// palette and takes no input.
+void DrawSaveNotice(const engine::SaveStore& store) {
+  constexpr double kToldSeconds = 12.0;
+  const bool told = !store.Told().empty() && engine::Time::unscaledTime < kToldSeconds;
+  if (store.Notice().empty() && !told) return;
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y - 2), 0,
                           ImVec2(0.5f, 1));
@@ -72,7 +75,8 @@ void DrawSaveNotice(const std::string& notice) {
                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoFocusOnAppearing);
   ImGui::SetWindowFontScale(0.8f);
-  ImGui::TextUnformatted("Progress is not being saved this time");
+  if (told) ImGui::TextUnformatted(store.Told().c_str());
+  if (!store.Notice().empty()) ImGui::TextUnformatted("Progress is not being saved this time");
   ImGui::End();
   ImGui::PopStyleVar();
 }
@@ -402,7 +406,7 @@ bool DesktopHost::Frame() {
     if (frameHook_) frameHook_(frame_);
     painter_.Paint(frame_.ui);
     if (live) DrawContentError(engine::Engine::Get().Scenes().LastError());
-    if (live) DrawSaveNotice(engine::SaveStore::Get().Notice());
+    if (live) DrawSaveNotice(engine::SaveStore::Get());
     if (overlayVisible_ && overlay_) overlay_();
     painter_.EndFrame();
     PlaceGameColumn();

@@ -775,8 +775,7 @@ bool SaveStore::Open(const std::string& path) {
           values_ = file.values;
           return false;
         }
-        told_ = "The save's journal did not belong to it and was set aside (" + aside +
-                "-wal); play goes on from the save itself";
+        told_ = "A stray journal beside the save was set aside";
         LogError(
             "save store: %s-wal is not %s's own (%s); moved it to %s-wal and read the "
             "save without it",
@@ -868,15 +867,14 @@ bool SaveStore::Open(const std::string& path) {
     values_ = state.values;
     for (const auto& [k, v] : values_) pending_[k] = v;
     Commit();
-    told_ = "The save file was damaged and was set aside (" + aside +
-            "); its progress was read back from it";
+    told_ = "The save was damaged: set aside, progress read back";
     LogError(
         "save store: %s was damaged (%s); moved it to %s and carried over its %zu values, "
         "which matched their checksum",
         p, error.c_str(), aside.c_str(), values_.size());
     return true;
   }
-  told_ = "The save file was damaged and was set aside (" + aside + "); play starts over";
+  told_ = "The save was damaged: set aside, play starts over";
   LogError("save store: %s was unreadable (%s); moved it to %s and started from defaults", p,
            error.c_str(), aside.c_str());
   return true;

@@ -76,7 +76,7 @@ class SaveStore {
   // cleared by the next commit that succeeds.
   const std::string& Notice() const { return notice_; }
   // What the last Open did about a damaged save (set aside, progress carried over from it, a WAL
-  // left out), in one line for the player; empty when nothing happened.
+  // left out), in a few words for the player (the log has the paths); empty when nothing happened.
   const std::string& Told() const { return told_; }
   // Writes of this run that no file holds: made while memory-only after an Open, or still pending
   // when a commit or Close failed. A headless run ends non-zero on it.
