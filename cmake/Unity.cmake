@@ -3,7 +3,7 @@
 # target instantiates again; in one batch that is done once, so the build's CPU time about halves.
 #
 # A batch shares its file scope, so two files that each define a file-local helper of the same
-# name (the components' List(), the services' Slot()) would clash. tintbox_unity() reads the names
+# name (say, two files' own List()) would clash. tintbox_unity() reads the names
 # each source defines at namespace scope (the code is clang-formatted: those lines start in column
 # 0) and compiles alone each file that would give a name a second meaning in the batches.
 # What a using-directive brings in cannot be read this way: a file it misleads goes on its

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/MoveBudget.h"
+#include "board/SplitMix.h"
 
 namespace tintbox::bots {
 namespace {
@@ -126,12 +127,7 @@ class PatchGraph {
 
 }  // namespace
 
-std::uint64_t Rng::Next() {
-  std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
-}
+std::uint64_t Rng::Next() { return board::SplitMix64(state_); }
 
 int Rng::Below(int bound) {
   // Rejection keeps every value equally likely.

@@ -10,6 +10,8 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "board/SplitMix.h"
+
 namespace tintbox::solver {
 namespace {
 
@@ -39,13 +41,6 @@ int Find(std::vector<int>& parent, int x) {
 
 void AddUnique(std::vector<int>& list, int value) {
   if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
-
-std::uint64_t SplitMix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
 }
 
 Graph BuildGraph(const board::BoardModel& board) {
@@ -106,7 +101,7 @@ Graph BuildGraph(const board::BoardModel& board) {
   std::uint64_t seed = 0x7157b0c5ull;
   graph.zobrist.assign(graph.cells, std::vector<std::uint64_t>(256));
   for (auto& row : graph.zobrist)
-    for (auto& key : row) key = SplitMix(seed);
+    for (auto& key : row) key = board::SplitMix64(seed);
   return graph;
 }
 

@@ -3,21 +3,17 @@
 
 #include <cmath>
 
+#include "engine/core/SplitMix.h"
+
 namespace engine {
 namespace {
 std::uint64_t g_s[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
                         0x2545F4914F6CDD1Dull};
 std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-std::uint64_t SplitMix(std::uint64_t& x) {
-  std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
-  for (auto& s : g_s) s = SplitMix(seed);
+  for (auto& s : g_s) s = SplitMix64(seed);
 }
 
 std::uint64_t Random::NextU64() {

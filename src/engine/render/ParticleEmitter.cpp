@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/SplitMix.h"
+
 namespace engine {
 
 namespace {
@@ -13,12 +15,6 @@ InstanceList<ParticleEmitter>& List() {
   return list;
 }
 
-std::uint64_t SplitMix(std::uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
 }  // namespace
 
 float Particle::Alpha() const {
@@ -31,13 +27,13 @@ float Particle::Alpha() const {
 const std::vector<ParticleEmitter*>& ParticleEmitter::All() { return List().All(); }
 
 float ParticleEmitter::Rand01() {
-  rng_ = SplitMix(rng_);
+  rng_ = SplitMix64Of(rng_);
   return static_cast<float>(rng_ >> 40) / static_cast<float>(1ull << 24);
 }
 
 void ParticleEmitter::Play() {
   ++plays_;
-  rng_ = SplitMix((static_cast<std::uint64_t>(seed) << 32) ^ plays_);
+  rng_ = SplitMix64Of((static_cast<std::uint64_t>(seed) << 32) ^ plays_);
   if (!OwnerPtr()) return;
   const Transform& t = GetTransform();
   glm::vec3 origin = t.Position();

@@ -15,15 +15,11 @@
 #include "engine/core/Engine.h"
 #include "engine/services/Clock.h"
 #include "engine/store/SaveStore.h"
+#include "engine/services/Slot.h"
 
 namespace engine::services {
 
 namespace {
-
-std::unique_ptr<Analytics>& Slot() {
-  static std::unique_ptr<Analytics> slot;
-  return slot;
-}
 
 AnalyticsCall Started(const std::string& level) { return {"game_started", level, false, 0.0f}; }
 AnalyticsCall Finished(bool complete, float score, const std::string& level) {
@@ -32,13 +28,11 @@ AnalyticsCall Finished(bool complete, float score, const std::string& level) {
 
 }  // namespace
 
-Analytics& Analytics::Get() {
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<OutboxAnalytics>();
-  return *slot;
-}
+Analytics& Analytics::Get() { return SlotGet<Analytics, OutboxAnalytics>(); }
 
-void Analytics::Set(std::unique_ptr<Analytics> analytics) { Slot() = std::move(analytics); }
+void Analytics::Set(std::unique_ptr<Analytics> analytics) {
+  SlotOf<Analytics>() = std::move(analytics);
+}
 
 content::Json AnalyticsCall::ToJson() const {
   content::Json j = content::Json::Object();

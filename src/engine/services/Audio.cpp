@@ -3,22 +3,13 @@
 
 #include <cmath>
 
+#include "engine/services/Slot.h"
+
 namespace engine::services {
 
-namespace {
-std::unique_ptr<Audio>& Slot() {
-  static std::unique_ptr<Audio> slot;
-  return slot;
-}
-}  // namespace
+Audio& Audio::Get() { return SlotGet<Audio, SilentAudio>(); }
 
-Audio& Audio::Get() {
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<SilentAudio>();
-  return *slot;
-}
-
-void Audio::Set(std::unique_ptr<Audio> audio) { Slot() = std::move(audio); }
+void Audio::Set(std::unique_ptr<Audio> audio) { SlotOf<Audio>() = std::move(audio); }
 
 float ClampVolume(float volume) {
   if (std::isnan(volume) || volume < 0.0f) return 0.0f;

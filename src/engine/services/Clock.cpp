@@ -3,22 +3,13 @@
 
 #include <chrono>
 
+#include "engine/services/Slot.h"
+
 namespace engine::services {
 
-namespace {
-std::unique_ptr<Clock>& Slot() {
-  static std::unique_ptr<Clock> slot;
-  return slot;
-}
-}  // namespace
+Clock& Clock::Get() { return SlotGet<Clock, SystemClock>(); }
 
-Clock& Clock::Get() {
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<SystemClock>();
-  return *slot;
-}
-
-void Clock::Set(std::unique_ptr<Clock> clock) { Slot() = std::move(clock); }
+void Clock::Set(std::unique_ptr<Clock> clock) { SlotOf<Clock>() = std::move(clock); }
 
 double SystemClock::NowSeconds() const {
   // system_clock counts from the Unix epoch in UTC (guaranteed since C++20).

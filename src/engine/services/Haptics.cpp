@@ -2,23 +2,13 @@
 #include "engine/services/Haptics.h"
 
 #include "engine/content/Json.h"
+#include "engine/services/Slot.h"
 
 namespace engine::services {
 
-namespace {
-std::unique_ptr<Haptics>& Slot() {
-  static std::unique_ptr<Haptics> slot;
-  return slot;
-}
-}  // namespace
+Haptics& Haptics::Get() { return SlotGet<Haptics, NoHaptics>(); }
 
-Haptics& Haptics::Get() {
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<NoHaptics>();
-  return *slot;
-}
-
-void Haptics::Set(std::unique_ptr<Haptics> haptics) { Slot() = std::move(haptics); }
+void Haptics::Set(std::unique_ptr<Haptics> haptics) { SlotOf<Haptics>() = std::move(haptics); }
 
 const char* HapticTypeName(HapticType type) {
   switch (type) {

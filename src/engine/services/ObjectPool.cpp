@@ -4,15 +4,11 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/services/Slot.h"
 
 namespace engine::services {
 
 namespace {
-
-std::unique_ptr<ObjectPool>& Slot() {
-  static std::unique_ptr<ObjectPool> slot;
-  return slot;
-}
 
 // Ids are never reused, so a dead id simply finds nothing.
 SceneObject* Alive(std::uint64_t id) { return SceneObject::FindById(id); }
@@ -26,13 +22,9 @@ void Place(SceneObject& o, const glm::vec3& position, const glm::quat& rotation,
 
 }  // namespace
 
-ObjectPool& ObjectPool::Get() {
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<ReusingObjectPool>();
-  return *slot;
-}
+ObjectPool& ObjectPool::Get() { return SlotGet<ObjectPool, ReusingObjectPool>(); }
 
-void ObjectPool::Set(std::unique_ptr<ObjectPool> pool) { Slot() = std::move(pool); }
+void ObjectPool::Set(std::unique_ptr<ObjectPool> pool) { SlotOf<ObjectPool>() = std::move(pool); }
 
 SceneObject* ReusingObjectPool::Spawn(const SceneObject& original, const glm::vec3& position,
                                       const glm::quat& rotation, Transform* parent) {

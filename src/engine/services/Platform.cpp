@@ -7,25 +7,19 @@
 #include <TargetConditionals.h>
 #endif
 
+#include "engine/services/Slot.h"
+
 namespace engine::services {
 
 namespace {
-std::unique_ptr<Platform>& Slot() {
-  static std::unique_ptr<Platform> slot;
-  return slot;
-}
 constexpr RuntimePlatform kAll[] = {RuntimePlatform::Desktop, RuntimePlatform::Editor,
                                     RuntimePlatform::Android, RuntimePlatform::IPhone,
                                     RuntimePlatform::WebGL};
 }  // namespace
 
-Platform& Platform::Get() {
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<BuiltInPlatform>();
-  return *slot;
-}
+Platform& Platform::Get() { return SlotGet<Platform, BuiltInPlatform>(); }
 
-void Platform::Set(std::unique_ptr<Platform> platform) { Slot() = std::move(platform); }
+void Platform::Set(std::unique_ptr<Platform> platform) { SlotOf<Platform>() = std::move(platform); }
 
 const char* RuntimePlatformName(RuntimePlatform platform) {
   switch (platform) {

@@ -4,17 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/SplitMix.h"
+
 namespace engine {
 
 namespace {
 constexpr float kTau = 6.28318530718f;
 
-std::uint64_t SplitMix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
 }  // namespace
 
 ShakePath::ShakePath(const glm::vec3& strength, float duration, int vibrato, float randomness,
@@ -28,7 +24,7 @@ ShakePath::ShakePath(const glm::vec3& strength, float duration, int vibrato, flo
 }
 
 float ShakePath::NextFloat() {
-  return static_cast<float>(SplitMix(rng_) >> 40) * (1.0f / 16777216.0f);
+  return static_cast<float>(SplitMix64(rng_) >> 40) * (1.0f / 16777216.0f);
 }
 
 glm::vec3 ShakePath::NextDirection() {
