@@ -17,7 +17,8 @@ RecordingSession::RecordingSession(DesktopHost& host, session::Session& game,
                                    const session::Options& options, std::string startingSave)
     : host_(host),
       recordPath_(options.record),
-      recorder_(Recorder::Options{.seed = options.seed,
+      // The seed the session booted with: the one it drew when none was named.
+      recorder_(Recorder::Options{.seed = game.GetOptions().seed,
                                   .level = options.level,
                                   .fps = static_cast<double>(options.fps > 0 ? options.fps : 60)}) {
   recorder_.SetStartingSave(std::move(startingSave));

@@ -204,6 +204,7 @@ int RunAutoplay(session::Session& host, int levels, const std::string& bot, std:
   Put(summary, "played", played);
   Put(summary, "won", won);
   Put(summary, "levels", levels);
+  Put(summary, "seed", static_cast<std::int64_t>(seed));  // --seed N plays this run again
   Put(summary, "seconds", secs);
   Put(summary, "levels_per_second", secs > 0 ? played / secs : 0.0);
   ClearProgress();

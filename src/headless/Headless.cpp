@@ -47,7 +47,7 @@ int RunHeadless(const session::Options& optsIn) {
       std::fprintf(stderr, "tintbox: %s\n", err.c_str());
       return 1;
     }
-    code = o.autoplay >= 0 ? RunAutoplay(s, o.autoplay, o.bot, o.seed, std::cout) : 0;
+    code = o.autoplay >= 0 ? RunAutoplay(s, o.autoplay, o.bot, s.GetOptions().seed, std::cout) : 0;
     if (o.autoplay < 0 && !s.RunScript(cmds, std::cout, err)) {
       std::fprintf(stderr, "tintbox: %s: %s\n", o.script.c_str(), err.c_str());
       return 3;

@@ -86,7 +86,8 @@ const Row kRows[] = {
    "throwaway one in a headless run)",
    [](Options& o, const char* v, long long) { o.save = v; }},
   {"--seed", "N", Group::Common, Arg::Number, 0, 0x7fffffffffffffffLL, kAll,
-   "seed of the game's random generator (default 1)",
+   "seed of the game's random generator (default: a new one each launch, shown in the dump "
+   "and a recording's header)",
    [](Options& o, const char*, long long n) {
      o.seed = static_cast<std::uint64_t>(n);
      o.seedGiven = true;
@@ -221,6 +222,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     row->apply(o, text, n);
     o.given.push_back(row->name);
   }
+  o.drawSeed = !o.seedGiven;
   if (o.bot != "optimal" && o.bot != "greedy" && o.bot != "novice") {
     error = "--bot needs optimal, greedy or novice, not " + o.bot;
     return false;

@@ -33,7 +33,11 @@ struct Options {
   std::string content = engine::content::DefaultContentRoot();
   std::string save;  // empty: the default location
   std::uint64_t seed = 1;
-  bool seedGiven = false;
+  bool seedGiven = false;  // named by --seed; a script's header does not override it
+  // No seed named by --seed or a script's header: Boot draws one from the platform's entropy, so
+  // every launch plays new draws (the dump and a recording's header say which). ParseOptions sets
+  // it; Options built by hand keep seed 1.
+  bool drawSeed = false;
   int fps = 60;
   int level = 0;  // debug level override, 0 = none
   bool debug = false;

@@ -199,7 +199,9 @@ const std::vector<CommandRow> kRows = {
    [](const C& c) { return Line("seed", std::to_string(c.n)); },
    [](S&, const C&, O&, E&) { return true; },
    [](const C& c, Options& o) {
-     if (!o.seedGiven) o.seed = static_cast<std::uint64_t>(c.n);
+     if (o.seedGiven) return;
+     o.seed = static_cast<std::uint64_t>(c.n);
+     o.drawSeed = false;
    },
    false, false},
   {"level", "{\"level\": N}", nullptr,

@@ -2,11 +2,13 @@
 // the script interpreter and the dump.
 #include "session/Session.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 
 #include "engine/content/Content.h"
@@ -59,8 +61,27 @@ void RegisterTypes() {
   registered = true;
 }
 
+namespace {
+
+// A seed for one launch: the platform's entropy, mixed with the clock in case that source is
+// weak. Kept below 2^53, so that any JSON reader (a browser's among them) reads the seed a dump
+// shows back exactly, and --seed and a script's header accept it.
+std::uint64_t DrawSeed() {
+  std::random_device device;
+  std::uint64_t s = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+  s ^= static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) *
+       0x9E3779B97F4A7C15ULL;
+  return s & ((std::uint64_t{1} << 53) - 1);
+}
+
+}  // namespace
+
 bool Session::Boot(std::string& error) {
   RegisterTypes();
+  if (opts_.drawSeed) {
+    opts_.seed = DrawSeed();
+    opts_.drawSeed = false;
+  }
   engine::Random::Seed(opts_.seed);
   ResetGameRecords();
   engine::Input::Reset();
@@ -303,6 +324,8 @@ engine::content::Json Session::Dump() {
   Put(d, "scene", engine_->ActiveScene().Name());
   // Only while it stands: a later good load clears it.
   if (const std::string& e = engine_->Scenes().LastError(); !e.empty()) Put(d, "scene_error", e);
+  // The run's seed: with the same seed and input, a run plays again as it did.
+  Put(d, "seed", static_cast<std::int64_t>(opts_.seed));
   GameDump(d);
   Put(d, "hooks", rec_->hooks);
   rec_->hooks.clear();

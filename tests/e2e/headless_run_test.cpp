@@ -1,11 +1,13 @@
 // The headless front end as a run: a scene that fails to load keeps the last one, the dump says
-// so, and the run's exit status is not a pass.
+// so, and the run's exit status is not a pass; a run draws its own seed unless one is named, and
+// the seed it shows plays the run again.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -24,13 +26,19 @@ struct RunResult {
 };
 
 RunResult PlayScript(const fs::path& content, const fs::path& dir, const std::string& script,
-                     const fs::path& save = {}) {
+                     const fs::path& save = {}, std::vector<std::string> args = {}) {
   {
     std::ofstream s(dir / "script.jsonl");
     s << script;
   }
+  // Through the command line's parser, as the program reads it.
+  args.insert(args.begin(), {"tintbox", "--headless"});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
   tintbox::session::Options o;
-  o.headless = true;
+  std::string error;
+  EXPECT_TRUE(tintbox::session::ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error))
+      << error;
   o.content = content.string();
   o.save = (save.empty() ? dir / "save.db" : save).string();
   o.script = (dir / "script.jsonl").string();
@@ -96,6 +104,34 @@ TEST(HeadlessRun, ARunWhoseProgressCouldNotBeSavedFails) {
   testjson::View d = testjson::Parse(r.out);
   ASSERT_TRUE(d.is_object()) << r.out;
   EXPECT_EQ(d["scene"], "Game");
+  fs::remove_all(dir);
+}
+
+TEST(HeadlessRun, EachLaunchDrawsASeedThatTheDumpShowsAndThatPlaysTheRunAgain) {
+  fs::path dir = fs::temp_directory_path() / ("tintbox-seed-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path content = std::string(TINTBOX_TEST_CONTENT) + "/desktop";
+  const std::string script = "{\"seconds\": 1.5}\n{\"dump\": true}\n";
+  auto run = [&](const std::string& header, std::vector<std::string> args = {}) {
+    fs::remove(dir / "save.db");
+    RunResult r = PlayScript(content, dir, header + script, {}, std::move(args));
+    EXPECT_EQ(r.code, 0) << r.out;
+    return r.out;
+  };
+  auto seedOf = [](const std::string& out) {
+    testjson::View d = testjson::Parse(out);
+    return d.is_object() && d.contains("seed") ? d["seed"].get<std::int64_t>() : -1;
+  };
+  const std::string first = run(""), second = run("");
+  const std::int64_t seed = seedOf(first);
+  ASSERT_GE(seed, 0) << first;
+  EXPECT_NE(seedOf(second), seed) << "two launches drew one seed";
+  // The seed named in a script's header, or on the command line, plays the first run again.
+  EXPECT_EQ(run("{\"seed\": " + std::to_string(seed) + "}\n"), first);
+  EXPECT_EQ(run("", {"--seed", std::to_string(seed)}), first);
+  // --seed outranks the header.
+  EXPECT_EQ(seedOf(run("{\"seed\": 5}\n", {"--seed", "6"})), 6);
   fs::remove_all(dir);
 }
 
