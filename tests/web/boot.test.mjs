@@ -61,7 +61,7 @@ test("the first game frame matches the native screenshot", async (t) => {
   try {
     await page.waitForFunction(() => window.tintboxSteps() >= 60);
     await page.waitForTimeout(300);  // a few animation frames with nothing left to step
-    const web = await page.locator("#canvas").screenshot();
+    const web = await page.screenshot();  // the canvas fills a 9:16 page
     const r = await compare(page, readFileSync(native), web, 48);
     assert.equal(r.size, undefined, `sizes differ: ${r.size}`);
     t.diagnostic(`pixels off ${(r.off * 100).toFixed(3)} %, mean difference ${r.mean.toFixed(3)}`);

@@ -1,12 +1,24 @@
-// What every browser test shares: the built site served on loopback, Debian's Chromium driven
-// headless by playwright-core (no browser of its own), phone-shaped pages, and touch input aimed
-// through the game's own aiming (the same points a headless script presses).
+// What every browser test shares: the built site served on loopback, one of three browser engines
+// (TINTBOX_BROWSER: chromium, the default, through playwright-core; firefox, Debian's firefox-esr
+// through puppeteer-core over WebDriver BiDi; webkit, WebKitGTK's MiniBrowser through its W3C
+// WebDriver), phone-shaped pages, and touch input aimed through the game's own aiming (the same
+// points a headless script presses). No browser is downloaded: each is the system's own.
 //
 //   const env = useSiteAndBrowser();            // TINTBOX_SITE or build/web/site, for the file
 //   test("...", async () => {
 //     const {page} = await openGame(env.browser, env.site.url, {width: 390, height: 844});
 //     await tapAt(page, await aimPalette(page, 0));
 //   });
+//
+// Firefox and WebKit get a page shaped like playwright's (evaluate, waitForFunction, reload,
+// screenshot, locator(...).innerText, ...), so a test reads the same in every engine. Where an
+// engine cannot do a thing, `engineCan` says so and the test says what it leaves out:
+//   - WebKit's window is no narrower than its toolbar (447 CSS px) and has a pixel ratio of 1;
+//     `page.viewport` is the size the page really got.
+//   - WebKit's WebDriver has no init scripts and reports no page errors.
+//   - Only Chromium can take the network away from a page; elsewhere the stopped server is the
+//     offline case.
+// Firefox and WebKit draw WebGL only with a display: the harness starts a private Xvfb for them.
 import {execFileSync, spawn} from "node:child_process";
 import {existsSync, mkdtempSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
@@ -14,21 +26,39 @@ import path from "node:path";
 import {fileURLToPath} from "node:url";
 import {after, before} from "node:test";
 import {chromium} from "playwright-core";
+import {launchFirefox, launchWebKit, startDisplay} from "./engines.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, "../..");
 export const siteDir = process.env.TINTBOX_SITE || path.join(root, "build/web/site");
+export const engine = process.env.TINTBOX_BROWSER || "chromium";
+if (!["chromium", "firefox", "webkit"].includes(engine))
+  throw new Error(`TINTBOX_BROWSER=${engine}: chromium, firefox or webkit`);
+export const engineCan = {
+  initScript: engine !== "webkit",
+  pageErrors: engine !== "webkit",
+  offline: engine === "chromium",
+  pixelRatio: engine !== "webkit",
+};
 
-// The Chromium on PATH (Debian's by default) or the one TINTBOX_CHROMIUM names.
-export function chromiumPath() {
-  if (process.env.TINTBOX_CHROMIUM) return process.env.TINTBOX_CHROMIUM;
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+function onPath(names) {
   for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
+    for (const name of names) {
       const p = path.join(dir, name);
       if (existsSync(p)) return p;
     }
   }
-  throw new Error("no chromium on PATH (scripts/setup installs it)");
+  return null;
+}
+
+// The Chromium on PATH (Debian's by default) or the one TINTBOX_CHROMIUM names.
+export function chromiumPath() {
+  if (process.env.TINTBOX_CHROMIUM) return process.env.TINTBOX_CHROMIUM;
+  const p = onPath(["chromium", "chromium-browser"]);
+  if (!p) throw new Error("no chromium on PATH (scripts/setup installs it)");
+  return p;
 }
 
 export async function startSite() {
@@ -48,6 +78,7 @@ export async function startSite() {
   return {url, stop: () => child.kill()};
 }
 
+// The Chromium the tests and the benchmark drive (playwright's own browser object).
 export async function launch() {
   // No background traffic: the machine has no network but loopback. Playwright adds
   // --no-sandbox itself; SwiftShader gives WebGL2 without a GPU.
@@ -60,13 +91,34 @@ export async function launch() {
   });
 }
 
+// The engine TINTBOX_BROWSER names, and the display it needs (stopped with the browser).
+export async function launchEngine() {
+  if (engine === "chromium") return launch();
+  const x = await startDisplay();
+  try {
+    const browser = engine === "firefox" ? await launchFirefox(x.display) : await launchWebKit(x.display);
+    const close = browser.close;
+    browser.close = async () => {
+      try {
+        await close();
+      } finally {
+        x.stop();
+      }
+    };
+    return browser;
+  } catch (e) {
+    x.stop();
+    throw e;
+  }
+}
+
 // The site served and one browser for all the tests of a file: started before the first, closed
 // after the last. A test may stop the site itself (env.site.stop()).
 export function useSiteAndBrowser() {
   const env = {site: null, browser: null};
   before(async () => {
     env.site = await startSite();
-    env.browser = await launch();
+    env.browser = await launchEngine();
   });
   after(async () => {
     await env.browser?.close();
@@ -75,14 +127,23 @@ export function useSiteAndBrowser() {
   return env;
 }
 
-// A phone-shaped page with touch, the game loaded and its first frame up. `initScript` runs in the
-// page before any of the page's own scripts.
-export async function openGame(browser, url, {width = 390, height = 844, scale = 2, query = "",
-                                              context = null, initScript = null} = {}) {
-  const ctx = context || await browser.newContext({
+// A browser context shaped like a phone (its own storage): pages opened in it share it, as two tabs
+// of one browser do. `initScript` runs in each page before any of the page's own scripts (not in
+// WebKit: engineCan.initScript).
+export async function phoneContext(browser, {width = 390, height = 844, scale = 2,
+                                             initScript = null} = {}) {
+  const ctx = await browser.newContext({
     viewport: {width, height}, deviceScaleFactor: scale, hasTouch: true, isMobile: true,
   });
   if (initScript) await ctx.addInitScript(initScript);
+  return ctx;
+}
+
+// A phone-shaped page with touch, the game loaded and its first frame up. `page.viewport` (where
+// set) is the size the page got, which WebKit's window may not match.
+export async function openGame(browser, url, {width = 390, height = 844, scale = 2, query = "",
+                                              context = null, initScript = null} = {}) {
+  const ctx = context || await phoneContext(browser, {width, height, scale, initScript});
   const page = await ctx.newPage();
   const problems = [];
   page.on("pageerror", (e) => problems.push(e.message));
@@ -90,6 +151,10 @@ export async function openGame(browser, url, {width = 390, height = 844, scale =
   await waitReady(page);
   return {ctx, page, problems};
 }
+
+// The size the page is laid out at, CSS pixels.
+export const viewportOf = (page) => page.evaluate(() => ({width: innerWidth, height: innerHeight,
+                                                           scale: devicePixelRatio}));
 
 export async function waitReady(page) {
   await page.waitForFunction(() => window.tintboxReadyAt !== undefined, null, {timeout: 90000});
@@ -138,11 +203,20 @@ export async function aimPalette(page, colour) {
 }
 
 export async function tapAt(page, point) {
-  await page.touchscreen.tap(point.x, point.y);
+  if (page.touchscreen) await page.touchscreen.tap(point.x, point.y);
+  else await page.tap(point.x, point.y);
 }
 
-// A finger held down at `point` until `until()` resolves, then lifted (touch events only).
+// A finger held down at `point` until `until()` resolves, then lifted.
 export async function holdAt(page, point, until) {
+  if (!page.touchscreen) {
+    await page.touchDown(point.x, point.y);
+    try {
+      return await until();
+    } finally {
+      await page.touchUp();
+    }
+  }
   const cdp = await page.context().newCDPSession(page);
   const touch = [{x: point.x, y: point.y, id: 1}];
   await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: touch});

@@ -2,7 +2,7 @@
 // so the HUD and the palette stay on screen and a touch still lands where it is aimed.
 import {test} from "node:test";
 import assert from "node:assert/strict";
-import {aimPalette, aimPiece, openGame, tapAt, useSiteAndBrowser, waitFor,
+import {aimPalette, aimPiece, openGame, tapAt, useSiteAndBrowser, viewportOf, waitFor,
         waitSteps} from "./harness.mjs";
 
 const env = useSiteAndBrowser();
@@ -16,6 +16,8 @@ test("a turn to landscape keeps the HUD and the palette on screen", async () => 
     const d = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
     await page.setViewportSize({width: 844, height: 390});
     await waitSteps(page, 10);
+    const v = await viewportOf(page);
+    const density = Math.min(v.scale, 2);
     const c = await page.evaluate(() => {
       const c = document.getElementById("canvas");
       const r = c.getBoundingClientRect();
@@ -23,15 +25,15 @@ test("a turn to landscape keeps the HUD and the palette on screen", async () => 
     });
     // A centred portrait column: the full height, 9:16, at the device's pixel density.
     assert.equal(c.top, 0);
-    assert.equal(c.bottom, 390);
-    assert.equal(c.right - c.left, Math.floor(390 * 9 / 16));
-    assert.equal(c.h, 390 * 2);
-    assert.ok(Math.abs((c.left + c.right) / 2 - 422) <= 1, "centred");
+    assert.equal(c.bottom, v.height);
+    assert.equal(c.right - c.left, Math.floor(v.height * 9 / 16));
+    assert.equal(c.h, v.height * density);
+    assert.ok(Math.abs((c.left + c.right) / 2 - v.width / 2) <= 1, "centred");
     // The HUD sits at the column's top edge, on screen; every palette button is inside it.
     const colours = [...new Set(d.pieces)];
     for (const k of colours) {
       const p = await aimPalette(page, k);
-      assert.ok(inside(p, 844, 390) && p.x >= c.left && p.x <= c.right, `palette ${k} at ${p.x},${p.y}`);
+      assert.ok(inside(p, v.width, v.height) && p.x >= c.left && p.x <= c.right, `palette ${k} at ${p.x},${p.y}`);
     }
     // And a move still goes where the finger is.
     const first = d.pieces[0];
@@ -44,8 +46,10 @@ test("a turn to landscape keeps the HUD and the palette on screen", async () => 
     // Back to portrait: the whole screen again.
     await page.setViewportSize({width: 390, height: 844});
     await waitSteps(page, 5);
+    const p = await viewportOf(page);
+    const cw = Math.min(p.width, Math.floor(p.height * 9 / 16));
     const back = await page.evaluate(() => [canvas.width, canvas.height]);
-    assert.deepEqual(back, [780, 1688]);
+    assert.deepEqual(back, [cw * density, p.height * density]);
     assert.deepEqual(problems, []);
   } finally {
     await ctx.close();

@@ -2,7 +2,7 @@
 // with the server gone plays; the manifest names the game, its icons and a portrait full screen.
 import {test} from "node:test";
 import assert from "node:assert/strict";
-import {openGame, useSiteAndBrowser, waitFor, waitReady} from "./harness.mjs";
+import {engineCan, openGame, useSiteAndBrowser, waitFor, waitReady} from "./harness.mjs";
 
 const env = useSiteAndBrowser();
 
@@ -24,7 +24,8 @@ test("a second visit plays with no network", async () => {
       return false;
     }, null, {timeout: 60000, polling: 250});
     env.site.stop();
-    await ctx.setOffline(true);
+    // Chromium takes the network away too; elsewhere the stopped server is the offline case.
+    if (engineCan.offline) await ctx.setOffline(true);
     await page.reload();
     await waitReady(page);
     const d = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board offline");

@@ -148,7 +148,16 @@
     return out.buffer;
   }
 
+  // The game draws with WebGL 2; a browser without it (or with it switched off, or with no
+  // graphics driver it trusts) is told so in words a player can act on, before the download.
+  const kNoWebGL = "This browser cannot show the game: it needs WebGL 2, which is switched off or " +
+                   "missing here. Try an up-to-date Chrome, Firefox or Safari, or turn on hardware " +
+                   "acceleration in the browser's settings.";
   async function start() {
+    if (typeof WebGL2RenderingContext === "undefined") {
+      fail(kNoWebGL);
+      return;
+    }
     try {
       const info = await fetch("build.json", {cache: "no-store"});
       if (info.ok) sizes = (await info.json()).sizes || {};
@@ -168,7 +177,9 @@
         window.tintboxReadyAt = performance.now();
         canvas.focus();
       },
-      tintboxFailed: (message) => fail(message),
+      // A context refused although WebGL 2 exists: blocked for this device or out of contexts.
+      tintboxFailed: (message) => fail(/no OpenGL context/.test(message) ? kNoWebGL + " (" + message + ")"
+                                                                        : message),
       onAbort: (what) => fail("The game stopped: " + what),
     };
     const script = document.createElement("script");
