@@ -196,10 +196,12 @@ TEST_F(EditorTest, ClicksInTheWindowWriteWhatTheAuthoringToolWrites) {
   EXPECT_EQ(ReadFile(mine / (kLevel + ".bak")), before);
 
   std::string author = std::string(TINTBOX_BINARY_DIR) + "/src/tools/author/tintbox-author";
-  ASSERT_EQ(Shell(author + " --content " + theirs.string() +
-                  " --colour 2 --grid --paint 6:0,10:0,11:0,12:0,13:0,14:0,0:1 --save --solve 2 " +
-                  kLevel),
-            0);
+  ASSERT_EQ(
+      Shell(
+          author + " --content " + theirs.string() +
+          " --force --colour 2 --grid --paint 6:0,10:0,11:0,12:0,13:0,14:0,0:1 --save --solve 2 " +
+          kLevel),
+      0);
   std::string a = ReadFile(mine / kLevel), b = ReadFile(theirs / kLevel);
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a, b);

@@ -123,6 +123,50 @@ TEST_F(AuthorArgs, TheOutputStaysInsideTheContentFolder) {
   EXPECT_TRUE(fs::exists(inside));
 }
 
+// A file the game reads (reached from the build list) is overwritten only with --force; a new
+// file, or one the game does not read, is written as asked.
+TEST_F(AuthorArgs, AFileTheGameReadsIsOverwrittenOnlyWithForce) {
+  fs::create_directories(root / "scenes");
+  std::ofstream(root / "build.json") << R"({"scenes": [{"name": "G", "file": "scenes/g.json"}]})";
+  std::ofstream(root / "scenes" / "g.json")
+      << R"({"objects": [{"name": "M", "levels": ["templates/levels/level01.json"]}]})";
+  ToolRun r = Author("--moves 3 " + kLevel);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+  EXPECT_EQ(Bytes(root / kLevel), original);
+
+  r = Author("--moves 3 --out templates/levels/new.json " + kLevel);
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Author("--moves 4 templates/levels/new.json");
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  r = Author("--moves 3 --force " + kLevel);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Bytes(root / kLevel), original);
+}
+
+TEST_F(AuthorArgs, AMapThatIsNotAFileIsNamedAsSuch) {
+  for (const std::string& map : {std::string("/nonexistent"), base.string()}) {
+    SCOPED_TRACE(map);
+    const ToolRun r = Author("--map " + map + " " + kLevel);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("cannot read map " + map + ":"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("rows"), std::string::npos) << r.err;
+  }
+}
+
+TEST(SolverArgs, ALevelOutsideTheContentFolderIsNamedOnce) {
+  if (!fs::exists(kSolver)) GTEST_SKIP() << "tintbox-solve not built";
+  const fs::path outside =
+      fs::temp_directory_path() / ("solver_outside_" + std::to_string(::getpid()) + ".json");
+  fs::copy_file(kShipped / kLevel, outside, fs::copy_options::overwrite_existing);
+  const ToolRun r = RunTool(kSolver, "--content " + kShipped.string() + " " + outside.string());
+  fs::remove(outside);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("is not inside the content folder"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(outside.string()), r.err.rfind(outside.string())) << r.err;
+}
+
 TEST(SolverArgs, TheTimeLimitIsAFiniteNumberOfSeconds) {
   if (!fs::exists(kSolver)) GTEST_SKIP() << "tintbox-solve not built";
   for (const char* limit : {"nan", "inf", "-1", "1e400", "ten", "1e9"}) {

@@ -9,6 +9,7 @@
 // Does not: change or write anything; stop at the first bad file (every file gets its own line).
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,10 @@ namespace engine::content {
 // template, a scene, an asset or a build list), then every template those named. Returns one
 // message per failing file, empty when all is well. `files`, when given, counts the files read.
 std::vector<std::string> CheckContent(Content& content, int* files = nullptr);
+
+// The files the game reads, by content name ("templates/levels/level05.json"): the build list,
+// its scenes and every file a file of them names, followed through. A file that cannot be read
+// is listed but not followed (the check reports it).
+std::set<std::string> ReachedFiles(Content& content);
 
 }  // namespace engine::content

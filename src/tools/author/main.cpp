@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,6 +54,7 @@ const char* kHelp =
     "  --centre             move the level so the board's rows are centred on the origin\n"
     "  --out FILE           write to FILE instead of LEVEL.json (under the content folder; an\n"
     "                       absolute path must lie inside it)\n"
+    "  --force              overwrite a file the game reads (a shipped level or template)\n"
     "  --check              read every file of the content folder as the game would and print\n"
     "                       each fault (file and JSON path); fails when there is one\n"
     "  --colour-templates A,B,...  write the colour templates of LEVEL's slot and border "
@@ -65,12 +67,14 @@ const char* kHelp =
     "\n"
     "The actions run in this order: relink, size and palette, colour, grid, map, paint, save, "
     "moves.\n"
-    "The file is written atomically, the previous one kept as FILE.bak.\n"
+    "The file is written atomically, the previous one kept as FILE.bak. A file the game reads\n"
+    "(reached from build.json: the shipped levels, the board templates) is overwritten only with\n"
+    "--force.\n"
     "\n"
-    "example: a 3 x 3 two-colour level with a red cross on blue\n"
+    "example: a 3 x 3 two-colour level with a red cross on blue, in a new file\n"
     "  printf 'bab\\naaa\\nbab\\n' > /tmp/cross.txt\n"
     "  tintbox-author --from templates/levels/skeleton.json --size 3 3 --palette red,blue \\\n"
-    "      --colour 1 --grid --map /tmp/cross.txt --save --solve 2 templates/levels/level01.json\n";
+    "      --colour 1 --grid --map /tmp/cross.txt --save --solve 2 templates/levels/cross.json\n";
 
 int Fail(const std::string& msg) {
   std::fprintf(stderr, "tintbox-author: %s\n", msg.c_str());
@@ -106,7 +110,7 @@ int main(int argc, char** argv) {
   float width = -1, height = -1;
   int colour = -1, moves = -1, solveLeniency = -1;
   double timeLimit = 10.0;
-  bool grid = false, save = false, centre = false;
+  bool grid = false, save = false, centre = false, force = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto need = [&](int n) {
@@ -170,6 +174,8 @@ int main(int argc, char** argv) {
       centre = true;
     } else if (a == "--check") {
       check = true;
+    } else if (a == "--force") {
+      force = true;
     } else if (a == "--colour-templates" || a == "--color-templates") {
       need(1);
       colourTemplates = argv[++i];
@@ -202,13 +208,20 @@ int main(int argc, char** argv) {
     return errors.empty() ? 0 : 1;
   }
   if (level.empty()) return Fail("no level file given (see --help)");
+  const bool outGiven = !out.empty();
   if (out.empty()) out = level;
   // Checked before any work: the file written must be a content file, not a path that climbs out
   // of the folder (or a link that leads out of it).
   std::string outName, outPath, pathErr;
   if (!engine::content::ContentRelativeName(contentDir, out, outName, pathErr) ||
       !engine::content::ResolveUnderRoot(contentDir, outName, outPath, pathErr))
-    return Fail("--out: " + pathErr);
+    return Fail((outGiven ? "--out: " : "") + pathErr);
+  // A pasted example or a slip of the level's name must not silently replace what ships.
+  if (!force && std::filesystem::exists(outPath) &&
+      engine::content::ReachedFiles(content).count(outName))
+    return Fail(outName +
+                " is a file the game reads (reached from build.json); --force overwrites "
+                "it, --out NAME.json writes a new file instead");
 
   engine::Scene scene("authoring");
   std::string err;
@@ -281,6 +294,12 @@ int main(int argc, char** argv) {
     b->Grid();
   }
   if (!mapFile.empty()) {
+    // A folder opens as a stream that reads nothing: named as what it is, not as an empty map.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(mapFile, ec))
+      return Fail(
+          "cannot read map " + mapFile +
+          (std::filesystem::is_directory(mapFile, ec) ? ": it is a folder" : ": no such file"));
     std::ifstream f(mapFile);
     if (!f) return Fail("cannot read map " + mapFile);
     std::vector<std::string> rows;

@@ -54,6 +54,16 @@ std::string ContentName(const std::string& arg, const std::string& contentDir) {
   return rel.generic_string();
 }
 
+// An existing file outside the content folder, said once in plain words (the loader would name
+// it twice, as a content name and as an absolute path).
+bool Outside(const std::string& arg, const std::string& name, const std::string& contentDir,
+             std::string& error) {
+  if (name != arg || std::filesystem::path(arg).is_relative()) return false;
+  error = arg + " is not inside the content folder " + contentDir +
+          " (--content DIR names the folder it is in)";
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +105,10 @@ int main(int argc, char** argv) {
     const std::string level = ContentName(arg, contentDir);
     engine::Scene scene("solve");
     std::string err;
+    if (Outside(arg, level, contentDir, err)) {
+      status = Fail(err);
+      continue;
+    }
     engine::SceneObject* root = content.LoadTemplateInto(level, scene, err);
     if (!root) {
       status = Fail(err);
