@@ -23,8 +23,12 @@ class ReviveTest : public InterfaceTest {
       budget->star1Position = 0.0f;
       budget->start1Animator =
           uitest::AddAnimator(s, "Star1", &budget->Object().transform(), {"Shown", "Disable"});
-      auto* c = ui->AddComponent<ReviveContinuation>();
+      // On the revive window, as in the game's scene.
+      auto* c = ui->GetComponent<InterfaceManager>()
+                    ->reviveMediaWindow->AddComponent<ReviveContinuation>();
       c->extraMoves = 3;
+      c->grantedMovesText = uitest::AddText(s, "Moves", &c->Object().transform());
+      c->grantedMovesText->text = "+5 moves";  // what the window was authored with
       auto* media = ui->GetComponent<MediaManager>();
       media->showReviveVideo = true;
       media->OnReviveVideoSuccess.AddListener([c] { c->Continue(); });
@@ -59,6 +63,7 @@ TEST_F(ReviveTest, ContinuePlaysOnWithExtraMovesThenLosesWithoutASecondOffer) {
   EXPECT_EQ(budget()->moves, 8);
   EXPECT_EQ(LevelData::Stars, 0);
   ASSERT_TRUE(On());
+  EXPECT_EQ(Find("UI/Revive/Moves")->GetComponent<engine::Text>()->text, "+3 moves");
   Frame();
   window()->ContinueButtonClick();
   EXPECT_FALSE(On());

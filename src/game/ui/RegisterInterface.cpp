@@ -189,6 +189,8 @@ void RegisterEndWindows(engine::content::Registry& r) {
       .Field("extraMoves", &ReviveContinuation::extraMoves)
       .Field("starShownState", &ReviveContinuation::starShownState)
       .Field("extraMovesUpgradeKey", &ReviveContinuation::extraMovesUpgradeKey)
+      .Field("grantedMovesText", &ReviveContinuation::grantedMovesText)
+      .Field("grantedMovesFormat", &ReviveContinuation::grantedMovesFormat)
       .Op("Continue", &ReviveContinuation::Continue)
       .Op("Decline", &ReviveContinuation::Decline);
 

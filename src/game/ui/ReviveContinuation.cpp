@@ -6,12 +6,24 @@
 #include "engine/anim/Animator.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/board/LevelProgress.h"
 #include "game/presentation/WindowDrawer.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
 #include "game/ui/IncrementManager.h"
 #include "game/ui/InterfaceManager.h"
+
+void ReviveContinuation::OnEnable() {
+  // The window is switched on when the offer is made: the upgrade may have changed since the
+  // last one.
+  if (!grantedMovesText) return;
+  std::string text = grantedMovesFormat;
+  const std::string key = "{moves}";
+  if (auto at = text.find(key); at != std::string::npos)
+    text.replace(at, key.size(), std::to_string(GrantedMoves()));
+  grantedMovesText->text = text;
+}
 
 void ReviveContinuation::CloseWindow() {
   InterfaceManager* ui = InterfaceManager::get;

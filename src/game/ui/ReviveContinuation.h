@@ -4,12 +4,17 @@
 // timed-out offer
 // (`Decline`, on OnReviveVideoFail) closes the window and ends the level as lost. When the extra
 // moves run out on an unsolved board the level is lost as usual; the offer is not made again,
-// since it is made at most once per scene load.
+// since it is made at most once per scene load. While the offer shows, its text names the moves
+// a revive grants now (the Revive upgrade included).
 #pragma once
 
 #include <string>
 
 #include "engine/core/Object.h"
+
+namespace engine {
+class Text;
+}
 
 class ReviveContinuation : public engine::Behaviour<ReviveContinuation> {
  public:
@@ -22,6 +27,11 @@ class ReviveContinuation : public engine::Behaviour<ReviveContinuation> {
   int GrantedMoves() const;
   // The state of the first star's animator that shows the star held again.
   std::string starShownState = "Shown";
+  // The offer's text of the moves it grants, and its wording: "{moves}" stands for the number.
+  engine::Text* grantedMovesText = nullptr;
+  std::string grantedMovesFormat = "+{moves} moves";
+
+  void OnEnable() override;
 
   void Continue();
   void Decline();
