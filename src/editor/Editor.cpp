@@ -137,17 +137,13 @@ bool Editor::Open(const std::string& file) {
   auto& content = engine::content::Content::Get();
   if (content.Root() != opts_.content) content.SetRoot(opts_.content);
   // A path to a file inside the content folder names the same file as its path under it.
-  std::string rel = file;
-  std::error_code ec;
-  if (fs::exists(file, ec)) {
-    fs::path abs = fs::weakly_canonical(file, ec);
-    fs::path root = fs::weakly_canonical(opts_.content, ec);
-    fs::path r = abs.lexically_relative(root);
-    if (!r.empty() && *r.begin() != "..") rel = r.generic_string();
+  std::string rel, err;
+  if (!engine::content::ContentRelativeName(opts_.content, file, rel, err)) {
+    loadError_ = err;
+    return false;
   }
   EnsureEngine();
   auto scene = std::make_unique<engine::Scene>("Editor");
-  std::string err;
   engine::SceneObject* root = content.LoadTemplateInto(rel, *scene, err);
   if (!root) {
     loadError_ = err;

@@ -1,6 +1,10 @@
 // Template links on write: copies of templates are written back as instances with only what differs,
 // and read back into the same objects; copies that cannot be told that way are written whole.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "TestTypes.h"
 #include "engine/content/Writer.h"
@@ -163,6 +167,13 @@ TEST_F(LinkedWriter, ACopyOfTheFileBeingWrittenIsWrittenWhole) {
   ASSERT_TRUE(doc.Find("root")->Find("template"));
   EXPECT_EQ(ContentNameOf(content.Root() + "/templates/./slot.json", content), self);
   EXPECT_EQ(ContentNameOf("/elsewhere/slot.json", content), "");
+  // Reached through a link to the folder, the file is still the one being written.
+  namespace fs = std::filesystem;
+  const fs::path link = fs::temp_directory_path() / ("content-link-" + std::to_string(::getpid()));
+  fs::remove(link);
+  fs::create_directory_symlink(fs::absolute(content.Root()), link);
+  EXPECT_EQ(ContentNameOf((link / "templates/slot.json").string(), content), self);
+  fs::remove(link);
 }
 
 TEST_F(LinkedWriter, AnExpandedCopyIsRelinkedWhenItHasTheTemplatesShape) {

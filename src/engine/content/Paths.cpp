@@ -241,6 +241,17 @@ bool ResolveUnderRoot(const std::string& root, const std::string& file, std::str
   return true;
 }
 
+bool NameInsideRoot(const std::string& root, const std::string& path, std::string& out) {
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(root.empty() ? fs::path(".") : fs::path(root), ec);
+  if (ec) return false;
+  const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  fs::path rel;
+  if (ec || !Inside(base, full, rel)) return false;
+  std::string error;
+  return NormalizeFilePath(rel.generic_string(), out, error);
+}
+
 bool ContentRelativeName(const std::string& root, const std::string& path, std::string& out,
                          std::string& error) {
   std::error_code ec;
@@ -258,7 +269,8 @@ bool ContentRelativeName(const std::string& root, const std::string& path, std::
   const fs::path full = ec ? fs::path() : fs::weakly_canonical(path, ec);
   fs::path rel;
   if (ec || !Inside(base, full, rel)) {
-    error = "\"" + path + "\" is not inside the content folder " + root;
+    error = "\"" + path + "\" is not inside the content folder " + root +
+            " (--content DIR names the folder it is in)";
     return false;
   }
   return NormalizeFilePath(rel.generic_string(), out, error);

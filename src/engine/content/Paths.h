@@ -26,6 +26,10 @@ bool NormalizeFilePath(const std::string& in, std::string& out, std::string& err
 bool ResolveUnderRoot(const std::string& root, const std::string& file, std::string& resolved,
                       std::string& error);
 
+// The name of a file on disk that lies inside `root` (links followed), as the content set knows it;
+// false when it lies elsewhere.
+bool NameInsideRoot(const std::string& root, const std::string& path, std::string& out);
+
 // A path given on a command line as the name the content set knows it by: a relative path is
 // normalised, an absolute one must lie inside `root` (links followed) and becomes relative to it.
 bool ContentRelativeName(const std::string& root, const std::string& path, std::string& out,

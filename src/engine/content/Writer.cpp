@@ -383,12 +383,8 @@ bool LinkToTemplate(SceneObject& copy, const SceneObject& templ) {
 }
 
 std::string ContentNameOf(const std::string& path, const Content& content) {
-  namespace fs = std::filesystem;
-  fs::path rel = fs::path(path).lexically_normal().lexically_relative(
-      fs::path(content.Root()).lexically_normal());
-  std::string name = rel.generic_string();
-  if (name.empty() || name == "." || name.rfind("..", 0) == 0) return {};
-  return name;
+  std::string name;
+  return NameInsideRoot(content.Root(), path, name) ? name : std::string();
 }
 
 namespace {

@@ -1,13 +1,13 @@
 // tintbox-solve: the fewest taps that bring a level's board to one colour, read from its template.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/content/ContentRoot.h"
 #include "engine/content/Content.h"
 #include "engine/content/Json.h"
+#include "engine/content/Paths.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "game/board/BoardModelFromLevel.h"
@@ -40,28 +40,6 @@ const char* kHelp =
 int Fail(const std::string& msg) {
   std::fprintf(stderr, "tintbox-solve: %s\n", msg.c_str());
   return 1;
-}
-
-// A path on disk inside the content folder becomes the name the content set knows it by.
-std::string ContentName(const std::string& arg, const std::string& contentDir) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::path(arg).is_relative() && fs::exists(fs::path(contentDir) / arg, ec)) return arg;
-  if (!fs::exists(arg, ec)) return arg;
-  const fs::path rel =
-      fs::weakly_canonical(arg, ec).lexically_relative(fs::weakly_canonical(contentDir, ec));
-  if (rel.empty() || *rel.begin() == "..") return arg;
-  return rel.generic_string();
-}
-
-// An existing file outside the content folder, said once in plain words (the loader would name
-// it twice, as a content name and as an absolute path).
-bool Outside(const std::string& arg, const std::string& name, const std::string& contentDir,
-             std::string& error) {
-  if (name != arg || std::filesystem::path(arg).is_relative()) return false;
-  error = arg + " is not inside the content folder " + contentDir +
-          " (--content DIR names the folder it is in)";
-  return true;
 }
 
 }  // namespace
@@ -102,13 +80,12 @@ int main(int argc, char** argv) {
   content.SetRoot(contentDir);
   int status = 0;
   for (const std::string& arg : levels) {
-    const std::string level = ContentName(arg, contentDir);
-    engine::Scene scene("solve");
-    std::string err;
-    if (Outside(arg, level, contentDir, err)) {
+    std::string level, err;
+    if (!engine::content::ContentRelativeName(contentDir, arg, level, err)) {
       status = Fail(err);
       continue;
     }
+    engine::Scene scene("solve");
     engine::SceneObject* root = content.LoadTemplateInto(level, scene, err);
     if (!root) {
       status = Fail(err);
