@@ -52,9 +52,10 @@ TEST_F(CashTest, WonBonusLevelCountsTheCountersUpNoteByNote) {
   EXPECT_EQ(TextAt("UI/Money1")->text, "245");
 }
 
-// A purchase while the notes still fly: the counters end on the real balance, not on the old
-// balance plus the whole bonus.
-TEST_F(CashTest, APurchaseWhileTheNotesFlyEndsTheCountersOnTheRealBalance) {
+// A purchase while the notes still fly: the counters show the real balance at once and never
+// count back down from it as the notes still in the air land; they end on the real balance, not
+// on the old balance plus the whole bonus.
+TEST_F(CashTest, APurchaseWhileTheNotesFlyNeverCountsTheCountersBack) {
   level = 3;
   Boot();
   KIT::Data::Money = 10;
@@ -64,12 +65,15 @@ TEST_F(CashTest, APurchaseWhileTheNotesFlyEndsTheCountersOnTheRealBalance) {
   Frame();
   for (int f = 0; f < 120 && KIT::Data::FakeMoney == 10; ++f) Frame();
   ASSERT_GT(KIT::Data::FakeMoney, 10);
-  ASSERT_LT(KIT::Data::FakeMoney, 55);
-  ui()->AddMoney(-40, true);  // what a bought upgrade takes
-  EXPECT_EQ(TextAt("UI/Money1")->text, "15");
-  Seconds(3.0f);
-  EXPECT_EQ(KIT::Data::Money, 15);
-  EXPECT_EQ(TextAt("UI/Money1")->text, "15");
+  ASSERT_LT(KIT::Data::FakeMoney, 40);  // far below the balance after the purchase
+  ui()->AddMoney(-5, true);             // what a bought upgrade takes
+  std::vector<std::string> shown = {TextAt("UI/Money1")->text};
+  for (int f = 0; f < 180; ++f) {
+    Frame();
+    if (shown.back() != TextAt("UI/Money1")->text) shown.push_back(TextAt("UI/Money1")->text);
+  }
+  EXPECT_EQ(KIT::Data::Money, 50);
+  EXPECT_EQ(shown, std::vector<std::string>{"50"}) << "every text the counter showed";
 }
 
 TEST_F(CashTest, NotesLandOnTheTargetAndLeaveTheirScaleAtOne) {

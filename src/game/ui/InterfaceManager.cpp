@@ -171,9 +171,10 @@ void InterfaceManager::Compliment() {
 
 void InterfaceManager::AddMoney(int m, bool invokeCallback) {
   KIT::Data::Money = sat::Add(KIT::Data::Money, m);
-  // A purchase while bonus notes still fly settles the counters on the real balance; the notes
-  // still in the air then add nothing more (AddFakeMoney never climbs past the balance).
-  KIT::Data::FakeMoney = std::min(KIT::Data::FakeMoney, KIT::Data::Money);
+  // A purchase while bonus notes still fly shows the real balance at once; the shown balance
+  // must not fall back to the notes' count, so it settles there too and the notes still in the
+  // air add nothing more (AddFakeMoney never climbs past the balance).
+  KIT::Data::FakeMoney = KIT::Data::Money;
   if (invokeCallback)
     if (EventManager* hub = Events()) hub->OnMoneyAddEvent();
   WriteMoney();
