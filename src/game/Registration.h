@@ -1,8 +1,18 @@
 // One registration function per game folder; RegisterGame (registry.cpp) calls them all.
 #pragma once
 
+#include <string>
+
 namespace engine::content {
 class Registry;
+}
+
+// The value check of a designer-set delay or duration in seconds: a negative one, or one past a
+// minute, would leave a player waiting on a level that never moves on.
+inline std::string SecondsProblem(float seconds) {
+  constexpr float kMostSeconds = 60.0f;
+  if (seconds >= 0.0f && seconds <= kMostSeconds) return "";
+  return "a time of " + std::to_string(seconds) + " s: seconds from 0 to 60 are expected";
 }
 
 // progress/: Pattern, StartManager, GameManager.

@@ -1,9 +1,16 @@
 // A level template a player could not play is a content error naming the file and the JSON path:
-// a palette of no colours, a piece whose colour the palette lacks, colours with no pieces.
+// a palette of no colours, a piece whose colour the palette lacks, colours with no pieces, times
+// and numbers far past any level's, a game with no level to play.
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/content/Content.h"
+#include "game/progress/PlayableCheck.h"
 
 using namespace boardtest;
 
@@ -44,6 +51,29 @@ TEST_F(PlayableTest, UnplayableLevelsAreContentErrors) {
        "/root/components/0/fields/items", "colour index -1"},
       {"no pieces", Level(R"("items": [], "levelMaterials": ["materials/red.json"])"),
        "/root/components/0/fields/items", "no pieces"},
+      // Times that would keep the player waiting for ever, and numbers no board comes near.
+      {"a repaint tween of an hour",
+       Level(
+           R"("items": ["Piece"], "levelMaterials": ["materials/red.json"], "tweenDuration": 3600)"),
+       "/root/components/0/fields/tweenDuration", "seconds from 0 to 60"},
+      {"a negative organization interval",
+       Level(
+           R"("items": ["Piece"], "levelMaterials": ["materials/red.json"], "organizationInterval": -1)"),
+       "/root/components/0/fields/organizationInterval", "seconds from 0 to 60"},
+      {"a box that closes after 1e30 seconds",
+       R"({"root": {"name": "Flow", "components": [{"type": "LevelManager", "fields": {"closeDelay": 1e30}}]}})",
+       "/root/components/0/fields/closeDelay", "number out of range"},
+      {"a box that closes after a day",
+       R"({"root": {"name": "Flow", "components": [{"type": "LevelManager", "fields": {"boxCloseDuration": 86400}}]}})",
+       "/root/components/0/fields/boxCloseDuration", "seconds from 0 to 60"},
+      {"a piece at 1e38", R"({"root": {"name": "Level", "transform": {"position": [0, 1e38, 0]}}})",
+       "/root/transform/position/1", "number out of range"},
+      {"a game with no level templates",
+       R"({"root": {"name": "Game", "components": [{"type": "GameManager", "fields": {"levels": []}}]}})",
+       "/root/components/0/fields/levels", "no level templates"},
+      {"a null level template",
+       R"({"root": {"name": "Game", "components": [{"type": "GameManager", "fields": {"levels": [null]}}]}})",
+       "/root/components/0/fields/levels", "levels[0] names no template"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,6 +95,55 @@ TEST_F(PlayableTest, APlayableLevelAndABlankForTheAuthoringToolsLoad) {
     std::string error;
     EXPECT_NE(content.LoadTemplateText(text, "levels/good.json", scene, error), nullptr) << error;
   }
+}
+
+// What loads cleanly yet leaves nothing to play, found before a player meets it: a level template
+// with no board builder, a board scaled to nothing, a build list with no game scene.
+TEST_F(PlayableTest, TheContentCheckFindsLevelsThatCannotBePlayed) {
+  namespace fs = std::filesystem;
+  const fs::path root =
+      fs::temp_directory_path() / ("tintbox-playable-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "levels");
+  fs::create_directories(root / "scenes");
+  auto write = [&](const char* file, const std::string& text) {
+    std::ofstream(root / file) << text;
+  };
+  write("build.json", R"({"scenes": ["scenes/launch.json", "scenes/game.json"]})");
+  write("scenes/launch.json", R"({"objects": []})");
+  write("scenes/game.json", R"({"objects": [{"name": "Managers", "children": [{"name": "Game",
+      "components": [{"type": "GameManager", "fields": {"levels":
+      ["levels/good.json", "levels/nobuilder.json", "levels/flat.json"]}}]}]}]})");
+  const std::string builder = R"({"type": "LevelBuilder", "fields": {"recommendedMoves": 2}})";
+  write("levels/good.json", R"({"root": {"name": "L", "components": [)" + builder + "]}}");
+  write("levels/nobuilder.json", R"({"root": {"name": "L"}})");
+  write("levels/flat.json", R"({"root": {"name": "L", "transform": {"scale": [1, 0, 1]},
+      "children": [{"name": "Board", "components": [)" +
+                                builder + "]}]}}");
+  engine::content::Content c;
+  c.SetRoot(root.string());
+  std::vector<std::string> faults = tintbox::CheckPlayable(c);
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_NE(faults[0].find("levels/nobuilder.json: /root: no LevelBuilder"), std::string::npos)
+      << faults[0];
+  EXPECT_NE(faults[0].find("scenes/game.json: /objects/0/children/0/components/0/fields/levels/1"),
+            std::string::npos)
+      << faults[0];
+  EXPECT_NE(faults[1].find("levels/flat.json"), std::string::npos) << faults[1];
+  EXPECT_NE(faults[1].find("scale of 0"), std::string::npos) << faults[1];
+
+  write("build.json", R"({"scenes": ["scenes/launch.json"]})");
+  faults = tintbox::CheckPlayable(c);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("build.json: /scenes: only a launch scene"), std::string::npos);
+  // An empty list does not even read as a build list.
+  write("build.json", R"({"scenes": []})");
+  std::vector<engine::BuildEntry> list;
+  std::string error;
+  EXPECT_FALSE(c.LoadBuildList(list, error));
+  EXPECT_NE(error.find("build.json: /scenes: the build list names no scene"), std::string::npos)
+      << error;
+  fs::remove_all(root);
 }
 
 }  // namespace

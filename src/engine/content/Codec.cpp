@@ -82,11 +82,15 @@ namespace {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
+// No position, size, time or speed a scene needs comes near this; a value past it (1e30 seconds, a
+// piece at 1e38) leaves a level that never ends or cannot be seen, so it is a content error.
+constexpr double kMostContentNumber = 1e6;
+
 bool ReadNumber(const Json& in, float& out, ReadContext& ctx) {
   if (!in.IsNumber()) return ctx.Fail(std::string("expected a number, not ") + in.TypeName());
   double d = in.AsDouble();
-  if (!(std::fabs(d) <= static_cast<double>(FLT_MAX)))
-    return ctx.Fail("number out of range for a float");
+  if (!(std::fabs(d) <= kMostContentNumber))
+    return ctx.Fail("number out of range: content numbers lie within -1000000 to 1000000");
   out = static_cast<float>(d);
   return true;
 }

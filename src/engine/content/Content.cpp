@@ -1104,6 +1104,7 @@ bool Content::LoadBuildList(const std::string& file, std::vector<BuildEntry>& ou
     list.push_back(BuildEntry{name, SceneFileBuilder(sceneNorm)});
     ctx.Pop();
   }
+  if (list.empty()) return fail("the build list names no scene: the game starts from scene 0");
   out = std::move(list);
   return true;
 }

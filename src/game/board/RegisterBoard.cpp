@@ -103,6 +103,11 @@ void RegisterBoard(engine::content::Registry& r) {
              [](const LevelBuilder& b) {
                return b.recommendedMoves < 1 ? "recommendedMoves must be at least 1" : "";
              })
+      .Check("organizationInterval",
+             [](const LevelBuilder& b) { return SecondsProblem(b.organizationInterval); })
+      .Check("organizationMinInterval",
+             [](const LevelBuilder& b) { return SecondsProblem(b.organizationMinInterval); })
+      .Check("tweenDuration", [](const LevelBuilder& b) { return SecondsProblem(b.tweenDuration); })
       .CheckResolved("levelMaterials", PaletteProblem)
       .CheckResolved("items", PiecesProblem)
       .Op("Grid", &LevelBuilder::Grid)
@@ -126,6 +131,15 @@ void RegisterBoard(engine::content::Registry& r) {
       .Field("boxShakeDuration", &LevelManager::boxShakeDuration)
       .Field("boxShakeEase", &LevelManager::boxShakeEase)
       .Field("boxShakeInterval", &LevelManager::boxShakeInterval)
+      .Check("levelCompleteDelay",
+             [](const LevelManager& m) { return SecondsProblem(m.levelCompleteDelay); })
+      .Check("closeDelay", [](const LevelManager& m) { return SecondsProblem(m.closeDelay); })
+      .Check("boxCloseDuration",
+             [](const LevelManager& m) { return SecondsProblem(m.boxCloseDuration); })
+      .Check("boxShakeDuration",
+             [](const LevelManager& m) { return SecondsProblem(m.boxShakeDuration); })
+      .Check("boxShakeInterval",
+             [](const LevelManager& m) { return SecondsProblem(m.boxShakeInterval); })
       .Op("PuzzleComplete", &LevelManager::PuzzleComplete)
       .Op("LevelComplete", &LevelManager::LevelComplete);
 

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/services/Analytics.h"
 #include "game/board/Item.h"
+#include "game/board/LevelBuilder.h"
 #include "game/presentation/InstructionManager.h"
 #include "game/progress/Core.h"
 #include "game/progress/KIT.h"
@@ -88,6 +90,15 @@ void GameManager::LoadGameData() {
   }
   levelTemplateIndex = index;
   levelInstance = engine::Instantiate(*levels[static_cast<size_t>(index)]);
+  // A template without a board builder comes up as an empty table that no tap can end: say which.
+  if (levelInstance && !levelInstance->GetComponentInChildren<LevelBuilder>(true)) {
+    const std::string* file =
+        engine::content::Content::Get().FileOfTemplate(levels[static_cast<size_t>(index)]);
+    engine::LogError(
+        "%s: /root: no LevelBuilder: level %d has no board to play",
+        file ? engine::content::Content::Get().DisplayName(*file).c_str() : "a level template",
+        level);
+  }
 }
 
 int GameManager::GeneratePatternIndex() {

@@ -7,7 +7,9 @@
 
 void RegisterProgress(engine::content::Registry& r) {
   r.Record<Pattern>("Pattern");
-  r.Component<StartManager>("StartManager").Field("delay", &StartManager::delay);
+  r.Component<StartManager>("StartManager")
+      .Field("delay", &StartManager::delay)
+      .Check("delay", [](const StartManager& m) { return SecondsProblem(m.delay); });
   r.Component<GameManager>("GameManager")
       .Field("debugLevel", &GameManager::debugLevel)
       .Field("debugLevelNumber", &GameManager::debugLevelNumber)
@@ -21,6 +23,14 @@ void RegisterProgress(engine::content::Registry& r) {
       .Field("preMadeLevels", &GameManager::preMadeLevels)
       .Field("levels", &GameManager::levels)
       .Field("repeatFrom", &GameManager::repeatFrom)
+      // Without a level template the game scene comes up with no board and nothing says why.
+      .Check("levels",
+             [](const GameManager& g) -> std::string {
+               if (g.levels.empty()) return "no level templates: the game has nothing to play";
+               for (size_t i = 0; i < g.levels.size(); ++i)
+                 if (!g.levels[i]) return "levels[" + std::to_string(i) + "] names no template";
+               return "";
+             })
       .Op("GeneratePatternIndex", &GameManager::GeneratePatternIndex)
       .Op("ClearLevelData", &GameManager::ClearLevelData)
       .Op("OnGameStarted", &GameManager::OnGameStarted)

@@ -22,6 +22,7 @@
 #include "game/board/Item.h"
 #include "game/board/LevelBuilder.h"
 #include "game/board/MaterialConfig.h"
+#include "game/progress/PlayableCheck.h"
 #include "game/registry.h"
 #include "tools/NumberArgs.h"
 #include "board/solver/Solver.h"
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
   if (check) {
     int files = 0;
     std::vector<std::string> errors = engine::content::CheckContent(content, &files);
+    for (std::string& e : tintbox::CheckPlayable(content)) errors.push_back(std::move(e));
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     engine::content::Json line = engine::content::Json::Object();
     engine::content::Put(line, "files", files);
