@@ -167,6 +167,28 @@ TEST_F(UITest, MovesThroughTheTransformAreKeptAndAreScreenPixels) {
   EXPECT_NEAR(note->ScreenRect().Center().y, 20.0f, 1e-3f);
 }
 
+// Hidden elements are left out of the pass: once shown, the next pass places them for the screen
+// of the moment, keeping a move made to them while they were hidden.
+TEST_F(UITest, AHiddenElementIsPlacedByThePassAfterItIsShown) {
+  SceneObject* canvas = MakeCanvas();
+  RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform* corner =
+      MakeRect("Corner", &panel->Object(), {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100});
+  RectTransform* note =
+      MakeRect("Note", &panel->Object(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {100, 100}, {50, 50});
+  ui::UpdateLayout();
+  panel->Object().SetActive(false);
+  Screen::width = 540;
+  Screen::height = 960;
+  ui::UpdateLayout();
+  note->GetTransform().localPosition += glm::vec3(10, 0, 0);
+  panel->Object().SetActive(true);
+  ui::UpdateLayout();
+  ExpectRect(corner->ScreenRect(), 430, 895, 100, 50);
+  EXPECT_NEAR(note->anchoredPosition.x, 110.0f, 1e-3f);
+  EXPECT_NEAR(note->ScreenRect().Center().x, 55.0f, 1e-3f);
+}
+
 TEST_F(UITest, ButtonClicksOnPressAndReleaseOverItAndBlocksTheColliderBehind) {
   TapCounter* box = MakeBoxBehindCentre();
   SceneObject* canvas = MakeCanvas();

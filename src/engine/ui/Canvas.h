@@ -7,7 +7,8 @@
 //      canvases draw by sortingOrder, then in scene order. Later draws are on top.
 //   2. The canvas measures in reference units: a reference resolution of 1080 x 1920 is scaled to
 //      the screen, matching its width (match 0), its height (match 1) or a log-space mix between.
-//   3. ui::UpdateLayout() places every element from Screen::width/height alone, so a run without a
+//   3. ui::UpdateLayout() places every active element from Screen::width/height alone (a hidden
+//      branch is placed by the first pass after it is shown), so a run without a
 //      window lays out exactly as the window does. The pointer stage runs it each frame before hit
 //      testing; a renderer runs it again just before drawing, then reads ui::BuildDrawList().
 //   4. The pointer: the top-most raycast target under a press is hit; the nearest Button at or

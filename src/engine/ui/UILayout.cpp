@@ -111,7 +111,10 @@ void LayoutNode(SceneObject& o, const Rect& parentRect) {
 void LayoutChildren(SceneObject& parent, const Rect& parentRect) {
   if (auto* g = parent.CachedComponent<HorizontalLayoutGroup>())
     if (g->enabled()) ApplyHorizontalGroup(parent, *g, parentRect);
-  for (Transform* ch : parent.transform().Children()) LayoutNode(ch->Object(), parentRect);
+  // Hidden branches wait: nothing draws or hits them, and a branch is placed by the first pass
+  // after it is shown (most of a game's interface is hidden windows at any time).
+  for (Transform* ch : parent.transform().Children())
+    if (ch->Object().ActiveSelf()) LayoutNode(ch->Object(), parentRect);
 }
 
 void LayoutCanvas(SceneObject& o, const Canvas& canvas) {
@@ -202,7 +205,8 @@ void UpdateLayout() {
 }
 
 void UpdateLayout(Scene& scene) {
-  for (Canvas* c : TopCanvases(scene)) LayoutCanvas(c->Object(), *c);
+  for (Canvas* c : TopCanvases(scene))
+    if (c->Object().ActiveInHierarchy()) LayoutCanvas(c->Object(), *c);
 }
 
 std::vector<Canvas*> TopCanvases(Scene& scene) {
