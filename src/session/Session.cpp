@@ -115,6 +115,9 @@ bool Session::Boot(std::string& error) {
     rec_->hooks.push_back(std::string(owner.TypeName()) + "." + name);
   });
   engine_->AddSceneLoadedListener([this](engine::Scene&) { ApplyOverrides(); });
+  // A long run keeps the templates of the scene it shows, not those of every level it played.
+  engine_->AddSceneLoadedListener(
+      [](engine::Scene& s) { engine::content::Content::Get().ReleaseUnusedTemplates(s); });
 
   auto& content = engine::content::Content::Get();
   content.SetRoot(opts_.content);

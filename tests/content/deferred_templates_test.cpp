@@ -63,6 +63,31 @@ TEST_F(DeferredTemplates, AReferencedTemplateIsReadOnFirstInstantiate) {
   EXPECT_EQ(copy->TemplateOrigin(), prefab);
 }
 
+// A template read for a copy is let go once no copy of it is left in the live scene, and read
+// again, the same, when it is wanted again; the references to it stay good throughout.
+TEST_F(DeferredTemplates, ATemplateNoCopyUsesIsLetGoAndReadAgain) {
+  Scene scene("s");
+  ASSERT_TRUE(LoadNaming("templates/slot.json", scene)) << error;
+  Scene& live = engine.ActiveScene();
+  const SceneObject* prefab = Prefab(scene);
+  SceneObject* copy = Instantiate(*prefab);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(content.ReleaseUnusedTemplates(live), 0u);  // the copy is still there
+  EXPECT_TRUE(prefab->transform().Find("Icon"));
+
+  DestroyImmediate(copy);
+  EXPECT_EQ(content.ReleaseUnusedTemplates(live), 1u);
+  EXPECT_FALSE(prefab->transform().Find("Icon"));
+  EXPECT_EQ(content.ReleaseUnusedTemplates(live), 0u);
+
+  SceneObject* again = Instantiate(*prefab);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(content.TemplatesRead(), 2u);
+  EXPECT_TRUE(again->transform().Find("Icon"));
+  EXPECT_EQ(again->TemplateOrigin(), prefab);
+  EXPECT_EQ(content.Template("templates/slot.json", error), prefab);
+}
+
 // A fill in play comes after the scene's load gave the parser's spare blocks back; the blocks the
 // template's document used must not stay resident until the next scene.
 TEST_F(DeferredTemplates, AFillInPlayKeepsNoParserBlocks) {

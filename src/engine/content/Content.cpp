@@ -53,6 +53,7 @@ void Content::SetRoot(std::string dir) {
 }
 
 void Content::Clear() {
+  sceneDocs_.clear();
   templateFiles_.clear();
   assetFiles_.clear();
   templates_.clear();
@@ -661,11 +662,28 @@ bool Content::LoadScene(const std::string& file, Scene& scene, std::string& erro
     error = DisplayName(file) + ": " + error;
     return false;
   }
-  bool ok = false;
-  {
-    Json doc;
-    ok = ReadJsonFile(norm, doc, error) && LoadSceneDoc(doc, norm, scene, error);
+  // A scene is parsed once while its file stays as it was: the game scene is built again at every
+  // level start and restart, and its document is far bigger than anything a level reads.
+  std::string full;
+  struct stat st {};
+  if (!CheckFile(norm, full, error)) return false;
+  if (::stat(full.c_str(), &st) != 0) {
+    error = DisplayName(norm) + ": cannot be read";
+    return false;
   }
+  SceneDoc& cached = sceneDocs_[norm];
+  if (!cached.doc || cached.size != st.st_size || cached.mtimeSec != st.st_mtim.tv_sec ||
+      cached.mtimeNsec != st.st_mtim.tv_nsec) {
+    auto doc = std::make_unique<Json>();
+    bool read = ReadJsonFile(norm, *doc, error);
+    JsonArena::ReleaseSpareBlocks();
+    if (!read) {
+      sceneDocs_.erase(norm);
+      return false;
+    }
+    cached = {std::move(doc), st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  }
+  bool ok = LoadSceneDoc(*cached.doc, norm, scene, error);
   JsonArena::ReleaseSpareBlocks();
   return ok;
 }
@@ -806,7 +824,7 @@ const SceneObject* Content::Placeholder(const std::string& norm, std::string& er
   entry.root = entry.scene->Create(FileStem(norm));
   templateFiles_[entry.root] = norm;
   pendingTemplates_.push_back(norm);
-  entry.scene->DeferLoad([this, norm] {
+  entry.fill = [this, norm] {
     auto it = templates_.find(norm);
     if (it == templates_.end()) return false;
     std::vector<std::string> stack;
@@ -819,8 +837,32 @@ const SceneObject* Content::Placeholder(const std::string& norm, std::string& er
     JsonArena::ReleaseSpareBlocks();
     if (!ok) LogError("%s", err.c_str());
     return ok;
-  });
+  };
+  entry.scene->DeferLoad(entry.fill);
   return entry.root;
+}
+
+size_t Content::ReleaseUnusedTemplates(const Scene& live) {
+  std::unordered_set<ObjectId> used;
+  for (const auto& o : live.Objects())
+    if (o->TemplateOriginId()) used.insert(o->TemplateOriginId());
+  size_t released = 0;
+  for (auto& [file, e] : templates_) {
+    if (!e.fill || !e.scene || !e.root || e.scene->LoadDeferred() || !e.error.empty()) continue;
+    bool inUse = false;
+    for (const auto& o : e.scene->Objects())
+      if (used.count(o->Id())) {
+        inUse = true;
+        break;
+      }
+    if (inUse) continue;
+    for (SceneObject* r : e.scene->Roots())
+      if (r != e.root) e.scene->Erase(r);
+    e.scene->ClearObject(*e.root);
+    e.scene->DeferLoad(e.fill);
+    ++released;
+  }
+  return released;
 }
 
 std::vector<std::string> Content::LoadDeferredTemplates() {

@@ -1,6 +1,7 @@
 // Loading content files: the build list, scenes, templates and configuration assets, from a content
-// folder. Templates and assets are loaded once and kept (templates in dormant scenes) for the life
-// of the process or until Clear().
+// folder. Scene documents, templates and assets are loaded once and kept (templates in dormant
+// scenes) for the life of the process or until Clear(); a template read on first use may be let go
+// again once nothing of the live scene came from it (ReleaseUnusedTemplates).
 //
 // Guide:
 //   auto& c = engine::content::Content::Get();
@@ -23,6 +24,7 @@
 // Does not: write files (Writer.h); know any game type (the registry does).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -105,6 +107,12 @@ class Content {
   const SceneObject* TemplateRefFor(const std::string& file, ReadContext& asking);
   // Reads every template that is still a placeholder (the content check). Returns the errors.
   std::vector<std::string> LoadDeferredTemplates();
+  // Lets go of what was read into placeholders of which nothing in `live` is a copy: each goes
+  // back to an empty placeholder, read again if it is instantiated again. References keep pointing
+  // at its root; nothing may hold a pointer below a root (a template's objects and components are
+  // copied from, not kept). A game calls it once a scene is built, so a long run holds the levels
+  // of the current scene only. Returns how many were let go.
+  size_t ReleaseUnusedTemplates(const Scene& live);
   // How many template files have been read (placeholders not counted); for tests and figures.
   size_t TemplatesRead() const { return templatesRead_; }
   const void* AssetFor(std::type_index type, const std::string& file, ReadContext& asking);
@@ -113,7 +121,8 @@ class Content {
   struct CachedTemplate {
     std::unique_ptr<Scene> scene;
     SceneObject* root = nullptr;
-    std::string error;  // why a placeholder's file failed to load
+    std::string error;           // why a placeholder's file failed to load
+    std::function<bool()> fill;  // reads a placeholder's file into it (placeholders only)
   };
   struct CachedAsset {
     std::shared_ptr<void> value;
@@ -150,6 +159,12 @@ class Content {
   size_t templatesRead_ = 0;
   std::map<std::string, CachedTemplate> templates_;
   std::map<std::string, CachedAsset> assets_;
+  struct SceneDoc {
+    std::unique_ptr<Json> doc;
+    long long size = -1;  // the file as it was read
+    long long mtimeSec = 0, mtimeNsec = 0;
+  };
+  std::map<std::string, SceneDoc> sceneDocs_;  // scene files as read, by name
   std::unordered_map<const SceneObject*, std::string> templateFiles_;
   std::unordered_map<const void*, std::string> assetFiles_;
 };

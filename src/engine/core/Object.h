@@ -343,6 +343,8 @@ class SceneObject {
   // nullptr for an object made or read as it is, or once that template is gone. The content writer
   // writes such a copy back as an instance of its template, with only what differs.
   SceneObject* TemplateOrigin() const { return origin_ ? FindById(origin_) : nullptr; }
+  // The id behind TemplateOrigin (0: none), also once that template is gone.
+  ObjectId TemplateOriginId() const { return origin_; }
   // Links this object to a template file's object (tools that relink files written expanded).
   void SetTemplateOrigin(const SceneObject* o) { origin_ = o ? o->id_ : 0; }
 
