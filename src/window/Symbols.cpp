@@ -61,10 +61,16 @@ std::vector<SymbolTriangle> Polygon(std::vector<glm::vec2> rim) {
 
 }  // namespace
 
+const char* SymbolName(int index) {
+  if (index < 0 || index >= kSymbolCount) return "none";
+  return engine::MeshSymbolName(static_cast<engine::MeshSymbol>(index + 1));
+}
+
 int SymbolIndex(const std::string& name) {
-  for (int i = 0; i < kSymbolCount; ++i)
-    if (name == kSymbolNames[i]) return i;
-  return -1;
+  engine::MeshSymbol s = engine::MeshSymbol::None;
+  if (name.empty() || !engine::MeshSymbolFromName(name, s) || s == engine::MeshSymbol::None)
+    return -1;
+  return static_cast<int>(s) - 1;
 }
 
 namespace {

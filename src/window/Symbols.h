@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include "engine/render/MeshRenderer.h"
 
 namespace tintbox::desktop {
 
@@ -14,11 +15,12 @@ struct SymbolTriangle {
   glm::vec2 a, b, c;
 };
 
-// The symbols in the order of engine::MeshSymbol (after None) and of the symbol meshes; the UI
-// painter draws sprite "symbol.<name>" with the same shape.
-inline constexpr const char* kSymbolNames[] = {"circle", "triangle", "square", "star", "heart",
-                                               "cross",  "bolt",     "arrow",  "moon", "flower"};
-inline constexpr int kSymbolCount = sizeof(kSymbolNames) / sizeof(kSymbolNames[0]);
+// The symbols are engine::MeshSymbol's after None, in its order and by its names (index i is
+// MeshSymbol i + 1); the symbol meshes and the UI painter's sprite "symbol.<name>" draw the same
+// shape.
+inline constexpr int kSymbolCount = static_cast<int>(engine::MeshSymbol::Count) - 1;
+// "circle" for 0; "none" for anything outside 0 .. kSymbolCount - 1.
+const char* SymbolName(int index);
 
 // The triangles of symbol `index` (0 .. kSymbolCount - 1); empty for anything else.
 const std::vector<SymbolTriangle>& SymbolShape(int index);

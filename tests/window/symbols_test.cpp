@@ -10,7 +10,7 @@
 namespace {
 
 using tintbox::desktop::kSymbolCount;
-using tintbox::desktop::kSymbolNames;
+using tintbox::desktop::SymbolName;
 using tintbox::desktop::SymbolShape;
 using tintbox::desktop::SymbolTriangle;
 
@@ -91,7 +91,7 @@ double Apart(const Silhouette& a, const Silhouette& b) {
 TEST(Symbols, EveryPairDiffersInOutlineWhateverTheTurn) {
   std::vector<Silhouette> all;
   for (int i = 0; i < kSymbolCount; ++i) {
-    ASSERT_FALSE(SymbolShape(i).empty()) << kSymbolNames[i];
+    ASSERT_FALSE(SymbolShape(i).empty()) << SymbolName(i);
     all.emplace_back(i);
   }
   // A turned copy scores 0 up to the sampling; the closest pair today, the disc and the square,
@@ -99,7 +99,7 @@ TEST(Symbols, EveryPairDiffersInOutlineWhateverTheTurn) {
   for (int i = 0; i < kSymbolCount; ++i)
     for (int j = i + 1; j < kSymbolCount; ++j) {
       const double apart = Apart(all[static_cast<size_t>(i)], all[static_cast<size_t>(j)]);
-      EXPECT_GT(apart, 0.12) << kSymbolNames[i] << " against " << kSymbolNames[j];
+      EXPECT_GT(apart, 0.12) << SymbolName(i) << " against " << SymbolName(j);
     }
 }
 
@@ -108,14 +108,14 @@ TEST(Symbols, ShapesStayInTheirSquareAndTurnCounterClockwise) {
     double area = 0;
     for (const SymbolTriangle& t : SymbolShape(i)) {
       for (glm::vec2 p : {t.a, t.b, t.c}) {
-        EXPECT_LE(std::fabs(p.x), 0.5f) << kSymbolNames[i];
-        EXPECT_LE(std::fabs(p.y), 0.5f) << kSymbolNames[i];
+        EXPECT_LE(std::fabs(p.x), 0.5f) << SymbolName(i);
+        EXPECT_LE(std::fabs(p.y), 0.5f) << SymbolName(i);
       }
-      EXPECT_GE(Cross(t.a, t.b, t.c), 0.0f) << kSymbolNames[i];
+      EXPECT_GE(Cross(t.a, t.b, t.c), 0.0f) << SymbolName(i);
       area += Cross(t.a, t.b, t.c) / 2;
     }
     // Big enough to read: at least a fifth of the square.
-    EXPECT_GT(area, 0.2) << kSymbolNames[i];
+    EXPECT_GT(area, 0.2) << SymbolName(i);
   }
 }
 
