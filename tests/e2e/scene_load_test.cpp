@@ -14,7 +14,9 @@
 #include "JsonView.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/services/Audio.h"
 #include "engine/services/Clock.h"
+#include "engine/services/Services.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -190,6 +192,26 @@ TEST_F(GameScene, LoadsTheFirstLevelWithItsPaletteAndHint) {
   testjson::View d = testjson::Hold(host->Dump());
   EXPECT_EQ(d["camera"], "Puzzle");
   EXPECT_EQ(d["blur"], false);
+}
+
+// A pick the palette takes sounds; one it drops (input ignored after the last move) is silent.
+TEST_F(GameScene, OnlyAPickThePaletteTakesPlaysThePickSound) {
+  Boot();
+  auto& audio = engine::services::Install<engine::services::RecordingAudio>();
+  auto picks = [&] {
+    int n = 0;
+    for (const auto& c : audio.Take()) n += c.op == "PlaySound" && c.sound == "pick";
+    return n;
+  };
+  std::string err;
+  ASSERT_TRUE(host->Pick(1, err)) << err;
+  host->StepFrames(2);
+  EXPECT_EQ(picks(), 1);
+  LevelData::IgnoreInput = true;
+  ASSERT_TRUE(host->Pick(0, err)) << err;
+  host->StepFrames(2);
+  EXPECT_EQ(LevelData::CurrentMaterialID, 1);
+  EXPECT_EQ(picks(), 0);
 }
 
 // The frame-time readout is a developer's: off for players, on from the start under --debug.
