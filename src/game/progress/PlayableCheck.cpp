@@ -86,8 +86,7 @@ std::vector<std::string> CheckPlayable(engine::content::Content& content) {
           const Json* fields = comp.Find("fields");
           const Json* levels = fields && fields->IsObject() ? fields->Find("levels") : nullptr;
           if (!levels || !levels->IsArray()) continue;  // the loader's own check says so
-          const std::string levelsAt =
-              path + "/components/" + std::to_string(c) + "/fields/levels";
+          const std::string levelsAt = path + "/components/" + std::to_string(c) + "/fields/levels";
           for (size_t k = 0; k < levels->Size(); ++k)
             if ((*levels)[k].IsString())
               CheckLevel(content, (*levels)[k].AsString(),
