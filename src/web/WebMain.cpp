@@ -38,6 +38,9 @@ EM_JS(void, tintbox_page_saved, (), {
 EM_JS(void, tintbox_page_ready, (), {
   if (typeof Module.tintboxReady === "function") Module.tintboxReady();
 });
+EM_JS(void, tintbox_page_keep_awake, (int on), {
+  if (typeof Module.tintboxKeepAwake === "function") Module.tintboxKeepAwake(!!on);
+});
 EM_JS(void, tintbox_page_failed, (const char* message), {
   if (typeof Module.tintboxFailed === "function") Module.tintboxFailed(UTF8ToString(message));
 });
@@ -67,6 +70,7 @@ struct WebApp {
   double lastMs = -1.0;
   double pending = 0.0;  // real time not yet played, seconds
   std::uint64_t commitsSeen = 0;
+  bool keepAwake = false;  // the page was asked to hold a screen wake lock
   std::int64_t steps = 0;
   std::string dump;  // the last dump handed to the page (its memory stays valid until the next)
 };
@@ -105,6 +109,11 @@ void AnimationFrame(void* arg) {
   // A page cannot be closed from inside it: a quit asked by the game or Escape is forgotten.
   engine::Application::quitRequested = false;
   app.host.ClearQuit();
+  // The page holds a screen wake lock while the game asks for a screen that never sleeps.
+  if (app.host.KeepsScreenAwake() != app.keepAwake) {
+    app.keepAwake = app.host.KeepsScreenAwake();
+    tintbox_page_keep_awake(app.keepAwake ? 1 : 0);
+  }
   std::uint64_t commits = engine::SaveStore::Get().CommitCount();
   if (commits != app.commitsSeen) {
     app.commitsSeen = commits;

@@ -243,6 +243,8 @@ void DesktopHost::Close() {
   }
   painter_.Shutdown();  // a window that did not open: the glyph bake it started
   if (window_) {
+    if (keepAwake_) SDL_EnableScreenSaver();
+    keepAwake_ = false;
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -373,6 +375,16 @@ bool DesktopHost::Frame() {
     engine::GUI::BeginFrame();
     engine::Engine::Get().BeginFrame(dt);
     engine::Engine::Get().RunGUI();
+  }
+  // The game keeps the screen awake while it plays (the launch scene sets it); SDL's default for
+  // the screen saver differs by platform and version, so the host follows the setting itself.
+  const bool awake = live && engine::Screen::sleepTimeout == engine::Screen::kNeverSleep;
+  if (awake != keepAwake_) {
+    keepAwake_ = awake;
+    if (awake)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
   }
   auto t1 = Clock::now();
 

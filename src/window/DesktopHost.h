@@ -76,6 +76,9 @@ class DesktopHost {
   // Returns false once a quit was asked (window closed, Escape, engine::Application::Quit()).
   bool Frame();
   bool QuitRequested() const { return quit_; }
+  // Whether the game asks for a screen that never sleeps (its start-up sets the engine's screen
+  // sleep time-out) and the host keeps the screen saver off for it; followed every frame.
+  bool KeepsScreenAwake() const { return keepAwake_; }
 
   // The next frame steps the game but draws nothing (a browser catching up on several fixed steps
   // in one animation frame draws only the last).
@@ -155,6 +158,7 @@ class DesktopHost {
   void* gl_ = nullptr;
   bool vsyncActive_ = false;
   bool quit_ = false;
+  bool keepAwake_ = false;
   int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
   int viewX_ = 0, viewW_ = 0;                  // the game's column within the drawable
   unsigned columnFbo_ = 0, columnColour_ = 0;  // the column's copy while the bars are drawn

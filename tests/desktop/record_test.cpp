@@ -128,6 +128,15 @@ TEST_F(RecordTest, ASessionInTheWindowReplaysHeadlessToTheSameDump) {
       };
       frames(70);
       ASSERT_TRUE(tintbox::session::PaletteButton(1)) << "the game scene is not up";
+      // The game keeps the screen awake while it plays; the window follows the setting.
+      EXPECT_TRUE(host.KeepsScreenAwake());
+      EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+      engine::Screen::sleepTimeout = engine::Screen::kSystemSetting;
+      frames(1);
+      EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+      engine::Screen::sleepTimeout = engine::Screen::kNeverSleep;
+      frames(1);
+      EXPECT_FALSE(SDL_IsScreenSaverEnabled());
       // A click on a palette button: down and up in one frame, as a fast click arrives.
       glm::vec2 button = Window(ButtonOnScreen(1));
       Push(SDL_MOUSEMOTION, button);

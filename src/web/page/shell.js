@@ -93,6 +93,31 @@
   window.addEventListener("pagehide", flush);
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
+  // ---- the screen stays on while the game plays ------------------------------------------------
+  // The game asks for a screen that never sleeps (tintboxKeepAwake). A screen wake lock lasts only
+  // while the page is visible: the browser releases it when the page is hidden, so it is asked for
+  // again when the page comes back. Browsers without the API (or that refuse it) play on.
+  const wake = {wanted: false, lock: null, asking: false, requests: 0};
+  window.tintboxWake = wake;
+  function applyWakeLock() {
+    if (!navigator.wakeLock) return;
+    if (wake.wanted && document.visibilityState === "visible" && !wake.lock && !wake.asking) {
+      wake.asking = true;
+      wake.requests++;
+      navigator.wakeLock.request("screen").then((lock) => {
+        wake.asking = false;
+        wake.lock = lock;
+        lock.addEventListener("release", () => { if (wake.lock === lock) wake.lock = null; });
+        if (!wake.wanted) applyWakeLock();  // the game stopped asking while the request ran
+      }, () => { wake.asking = false; });
+    } else if (!wake.wanted && wake.lock) {
+      const lock = wake.lock;
+      wake.lock = null;
+      lock.release().catch(() => {});
+    }
+  }
+  document.addEventListener("visibilitychange", applyWakeLock);
+
   // ---- sound starts at the first touch --------------------------------------------------------
   function resumeAudio() {
     const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
@@ -171,6 +196,10 @@
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
       tintboxSaved: syncSoon,
+      tintboxKeepAwake: (on) => {
+        wake.wanted = on;
+        applyWakeLock();
+      },
       tintboxPersistFailed: persistFailed,
       tintboxReady: () => {
         loading.style.display = "none";
