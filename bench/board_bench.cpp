@@ -10,6 +10,8 @@
 // neighbours by scanning every registered piece instead of the grid.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -223,4 +225,4 @@ BENCHMARK(BM_TapWaveLogic)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMi
 BENCHMARK(BM_TapWavePlainScan)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TapWaveColliders)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+TINTBOX_BENCHMARK_MAIN()

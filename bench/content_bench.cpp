@@ -3,6 +3,8 @@
 // hand-written C++, a scene holding 100 instances of that template, and the JSON parse alone.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -349,4 +351,4 @@ void BM_LoadLevelTemplates(benchmark::State& state) {
 BENCHMARK(BM_LoadLevelTemplates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+TINTBOX_BENCHMARK_MAIN()

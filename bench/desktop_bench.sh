@@ -20,7 +20,14 @@
 #       content and the level with the most pieces)
 # Goals: GPU-bound game frame 6x the empty window's or less; windowed peak RSS the empty window's
 # + 20 MiB or less; headless peak RSS 20 MiB or less.
+# Exit status 1 when a goal is missed (each goal's verdict is printed after the figures).
 set -euo pipefail
+. "$(dirname "$0")/../scripts/usage.sh"
+case ${1:-} in
+  --help | -h) script_usage; exit 0 ;;
+  -*) script_refuse "unknown option $1" ;;
+esac
+[ $# -le 3 ] || script_refuse "takes BUILD_DIR, FRAMES and ROUNDS at most"
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 frames=${2:-300}
@@ -216,4 +223,16 @@ summary["peak_rss_over_empty_mb"] = {k: round((where["game"].get(k, 0) - where["
 summary["peak_rss_mb"]["game_over_empty"] = round(summary["peak_rss_mb"]["game"] -
                                                   summary["peak_rss_mb"]["empty"], 1)
 print(json.dumps(summary))
+# The goals of the header, each with its verdict; a missed one fails the run.
+goals = [("GPU-bound game frame / empty window's", summary["gpu_bound_ratio"], 6.0, "x"),
+         ("windowed peak RSS over the empty window's", summary["peak_rss_mb"]["game_over_empty"],
+          20.0, " MiB"),
+         ("headless peak RSS", summary["peak_rss_mb"]["headless"], 20.0, " MiB")]
+missed = 0
+for name, value, goal, unit in goals:
+    met = value <= goal
+    missed += not met
+    print(f"desktop_bench: {name}: {value}{unit} (goal {goal:g}{unit} or less): "
+          f"{'met' if met else 'MISSED'}")
+sys.exit(1 if missed else 0)
 EOF

@@ -11,6 +11,8 @@
 //   scene of as many other objects; the time per root stays flat as N grows.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -199,4 +201,4 @@ BENCHMARK(BM_EndOfFrameDestroy)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TINTBOX_BENCHMARK_MAIN()

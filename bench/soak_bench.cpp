@@ -7,6 +7,8 @@
 // Two sizes: 1,000 levels, and the full soak of 10,000 (about 13 minutes in a release build on a
 // busy two-core machine); one alone: --benchmark_filter=Soak/1000/ or Soak/10000/.
 #include <benchmark/benchmark.h>
+
+#include "BenchMain.h"
 #include <malloc.h>
 #include <unistd.h>
 
@@ -82,4 +84,4 @@ void BM_AutoplaySoak(benchmark::State& state) {
 
 BENCHMARK(BM_AutoplaySoak)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
-BENCHMARK_MAIN();
+TINTBOX_BENCHMARK_MAIN()

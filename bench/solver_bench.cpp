@@ -2,6 +2,8 @@
 // way the builder lays them out. Counters: moves found and whether they are proven optimal.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,4 +119,4 @@ BENCHMARK(BM_SolveNoiseWithin5s)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TINTBOX_BENCHMARK_MAIN()

@@ -2,6 +2,8 @@
 // median), and of a frame that wrote nothing.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -74,4 +76,4 @@ BENCHMARK(BM_CommitIdleFrame);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TINTBOX_BENCHMARK_MAIN()

@@ -9,6 +9,21 @@
 // (scripts/web-build first)
 import {launch, openGame, startSite, waitFor} from "../tests/web/harness.mjs";
 
+const flags = ["--level", "--runs", "--seconds", "--scale"];
+const usage = "usage: node bench/web_bench.mjs [--level N] [--runs N] [--seconds S] [--scale DPR]\n" +
+              "(scripts/web-build first)\n";
+for (let i = 2; i < process.argv.length; i++) {
+  const a = process.argv[i];
+  if (a === "--help" || a === "-h") {
+    process.stdout.write(usage);
+    process.exit(0);
+  }
+  if (!flags.includes(a) || i + 1 >= process.argv.length) {
+    console.error(`web_bench: ${flags.includes(a) ? a + " needs a value" : "unknown argument " + a}\n${usage}`);
+    process.exit(2);
+  }
+  ++i;
+}
 const arg = (name, def) => {
   const i = process.argv.indexOf(name);
   if (i < 0) return def;

@@ -3,27 +3,52 @@
 // (.br, then .gz, made by scripts/web-build), and no caching by the browser (the service worker
 // does that). Only files inside the site folder are served; no listing.
 //
-//   node src/web/serve.mjs SITE_DIR [--host 127.0.0.1] [--port 8080]
-// Prints "serving http://HOST:PORT/" once listening (port 0 picks a free one).
+//   node src/web/serve.mjs [SITE_DIR] [--host ADDRESS] [--port N]   (in any order)
+// SITE_DIR defaults to build/web/site, the host to 127.0.0.1, the port to 8080 (0 picks a free
+// one). Prints "serving http://HOST:PORT/ from DIR" once listening. Files are streamed, so many
+// requests for the big data file at once hold a few buffers each, not the file.
 import {createServer} from "node:http";
 import {promises as fs} from "node:fs";
 import path from "node:path";
+import {pipeline} from "node:stream/promises";
 
+const usage = `usage: node src/web/serve.mjs [SITE_DIR] [--host ADDRESS] [--port N]
+  SITE_DIR        the built site (default build/web/site)
+  --host ADDRESS  the address to listen on (default 127.0.0.1; 0.0.0.0 for the local network)
+  --port N        the port, 0 to 65535 (default 8080; 0 picks a free one)
+`;
+function refuse(message) {
+  console.error(`serve: ${message}\n${usage}`);
+  process.exit(2);
+}
 const args = process.argv.slice(2);
-const site = path.resolve(args[0] || "build/web/site");
+let siteArg = null;
 let host = "127.0.0.1";
 let port = 8080;
-for (let i = 1; i < args.length; i++) {
-  if (args[i] === "--host" && i + 1 < args.length) host = args[++i];
-  else if (args[i] === "--port" && i + 1 < args.length) port = Number(args[++i]);
-  else {
-    console.error(`serve: unknown argument ${args[i]}`);
-    process.exit(2);
+for (let i = 0; i < args.length; i++) {
+  const a = args[i];
+  if (a === "--help" || a === "-h") {
+    process.stdout.write(usage);
+    process.exit(0);
+  } else if (a === "--host" || a === "--port") {
+    if (i + 1 >= args.length || args[i + 1] === "") refuse(`${a} needs a value`);
+    const v = args[++i];
+    if (a === "--host") host = v;
+    else if (/^[0-9]{1,5}$/.test(v) && Number(v) <= 65535) port = Number(v);
+    else refuse(`--port takes 0 to 65535, not ${v}`);
+  } else if (a.startsWith("-")) {
+    refuse(`unknown option ${a}`);
+  } else if (siteArg !== null) {
+    refuse(`one site folder, not ${siteArg} and ${a}`);
+  } else {
+    siteArg = a;
   }
 }
-if (!Number.isInteger(port) || port < 0 || port > 65535) {
-  console.error("serve: --port takes 0 to 65535");
-  process.exit(2);
+const site = path.resolve(siteArg || "build/web/site");
+try {
+  if (!(await fs.stat(site)).isDirectory()) refuse(`${site} is not a folder`);
+} catch {
+  refuse(`no site folder ${site} (scripts/web-build makes build/web/site)`);
 }
 
 const types = {
@@ -39,14 +64,15 @@ const types = {
   ".css": "text/css; charset=utf-8",
 };
 
-async function isFileInside(p) {
+// The file's real path when it is a regular file inside the site folder, else null.
+async function fileInside(p) {
   try {
     const real = await fs.realpath(p);
     const root = await fs.realpath(site);
-    if (real !== root && !real.startsWith(root + path.sep)) return false;
-    return (await fs.stat(real)).isFile();
+    if (real !== root && !real.startsWith(root + path.sep)) return null;
+    return (await fs.stat(real)).isFile() ? real : null;
   } catch {
-    return false;
+    return null;
   }
 }
 
@@ -66,33 +92,50 @@ const server = createServer(async (req, res) => {
     if (rel.endsWith("/")) rel += "index.html";
     const file = path.join(site, path.normalize(rel));
     const ext = path.extname(file);
-    if (!types[ext] || !(await isFileInside(file))) {
+    let body = types[ext] ? await fileInside(file) : null;
+    if (!body) {
       res.writeHead(404, {"Content-Type": "text/plain"}).end("not found\n");
       return;
     }
     const accept = String(req.headers["accept-encoding"] || "");
-    let body = file;
     let encoding = null;
     for (const [enc, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
-      if (new RegExp(`\\b${enc}\\b`).test(accept) && (await isFileInside(file + suffix))) {
-        body = file + suffix;
+      const packed = new RegExp(`\\b${enc}\\b`).test(accept) ? await fileInside(file + suffix) : null;
+      if (packed) {
+        body = packed;
         encoding = enc;
         break;
       }
     }
-    const data = await fs.readFile(body);
+    // The size sent is the size of the file opened, whatever happens to the path meanwhile.
+    const handle = await fs.open(body, "r");
+    let size;
+    try {
+      size = (await handle.stat()).size;
+    } catch (e) {
+      await handle.close();
+      throw e;
+    }
     const headers = {
       "Content-Type": types[ext],
-      "Content-Length": data.length,
+      "Content-Length": size,
       "Cache-Control": "no-cache",
       "Vary": "Accept-Encoding",
       "X-Content-Type-Options": "nosniff",
     };
     if (encoding) headers["Content-Encoding"] = encoding;
     res.writeHead(200, headers);
-    res.end(req.method === "HEAD" ? undefined : data);
+    if (req.method === "HEAD" || size === 0) {
+      await handle.close();
+      res.end();
+      return;
+    }
+    // A client that goes away mid-file ends the stream and closes the file; nothing is left open.
+    await pipeline(handle.createReadStream({end: size - 1, autoClose: true}), res)
+        .catch(() => res.destroy());
   } catch (e) {
-    res.writeHead(500).end();
+    if (!res.headersSent) res.writeHead(500).end();
+    else res.destroy();
   }
 });
 
