@@ -1,11 +1,24 @@
 // Fixed-size block allocation for components: blocks of one size come from shared chunks, so the
 // components the frame loop walks sit close together in memory instead of scattered among their
-// objects. Main thread only, like the rest of the scene.
+// objects. Main thread only, like the rest of the scene. Under the address sanitizer a block on the
+// free list is poisoned, so a write through a pointer to a destroyed component is reported as it
+// would be on the plain heap.
 #pragma once
 
 #include <cstddef>
 #include <new>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TINTBOX_SLAB_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TINTBOX_SLAB_ASAN 1
+#endif
+#endif
+#ifdef TINTBOX_SLAB_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace engine {
 
@@ -16,6 +29,7 @@ class Slab {
     State& s = Get();
     if (!s.free) Grow(s);
     Node* n = s.free;
+    Unpoison(n);
     s.free = n->next;
     return n;
   }
@@ -25,6 +39,7 @@ class Slab {
     Node* n = static_cast<Node*>(p);
     n->next = s.free;
     s.free = n;
+    Poison(n);
   }
 
  private:
@@ -45,6 +60,13 @@ class Slab {
     static State* s = new State;
     return *s;
   }
+#ifdef TINTBOX_SLAB_ASAN
+  static void Poison(Node* n) { ASAN_POISON_MEMORY_REGION(n, kBlock); }
+  static void Unpoison(Node* n) { ASAN_UNPOISON_MEMORY_REGION(n, kBlock); }
+#else
+  static void Poison(Node*) {}
+  static void Unpoison(Node*) {}
+#endif
   static void Grow(State& s) {
     char* chunk = static_cast<char*>(::operator new(kBlock* kPerChunk, std::align_val_t(kAlign)));
     s.chunks.push_back(chunk);
@@ -53,6 +75,7 @@ class Slab {
       Node* n = reinterpret_cast<Node*>(chunk + i * kBlock);
       n->next = s.free;
       s.free = n;
+      Poison(n);
     }
   }
 };

@@ -31,7 +31,7 @@ AnalyticsCall Finished(bool complete, float score, const std::string& level) {
 Analytics& Analytics::Get() { return SlotGet<Analytics, OutboxAnalytics>(); }
 
 void Analytics::Set(std::unique_ptr<Analytics> analytics) {
-  SlotOf<Analytics>() = std::move(analytics);
+  SlotSet<Analytics>(std::move(analytics));
 }
 
 content::Json AnalyticsCall::ToJson() const {

@@ -9,7 +9,7 @@ namespace engine::services {
 
 Audio& Audio::Get() { return SlotGet<Audio, SilentAudio>(); }
 
-void Audio::Set(std::unique_ptr<Audio> audio) { SlotOf<Audio>() = std::move(audio); }
+void Audio::Set(std::unique_ptr<Audio> audio) { SlotSet<Audio>(std::move(audio)); }
 
 float ClampVolume(float volume) {
   if (std::isnan(volume) || volume < 0.0f) return 0.0f;

@@ -9,7 +9,7 @@ namespace engine::services {
 
 Clock& Clock::Get() { return SlotGet<Clock, SystemClock>(); }
 
-void Clock::Set(std::unique_ptr<Clock> clock) { SlotOf<Clock>() = std::move(clock); }
+void Clock::Set(std::unique_ptr<Clock> clock) { SlotSet<Clock>(std::move(clock)); }
 
 double SystemClock::NowSeconds() const {
   // system_clock counts from the Unix epoch in UTC (guaranteed since C++20).

@@ -8,7 +8,7 @@ namespace engine::services {
 
 Haptics& Haptics::Get() { return SlotGet<Haptics, NoHaptics>(); }
 
-void Haptics::Set(std::unique_ptr<Haptics> haptics) { SlotOf<Haptics>() = std::move(haptics); }
+void Haptics::Set(std::unique_ptr<Haptics> haptics) { SlotSet<Haptics>(std::move(haptics)); }
 
 const char* HapticTypeName(HapticType type) {
   switch (type) {

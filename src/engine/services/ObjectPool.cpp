@@ -24,7 +24,7 @@ void Place(SceneObject& o, const glm::vec3& position, const glm::quat& rotation,
 
 ObjectPool& ObjectPool::Get() { return SlotGet<ObjectPool, ReusingObjectPool>(); }
 
-void ObjectPool::Set(std::unique_ptr<ObjectPool> pool) { SlotOf<ObjectPool>() = std::move(pool); }
+void ObjectPool::Set(std::unique_ptr<ObjectPool> pool) { SlotSet<ObjectPool>(std::move(pool)); }
 
 SceneObject* ReusingObjectPool::Spawn(const SceneObject& original, const glm::vec3& position,
                                       const glm::quat& rotation, Transform* parent) {

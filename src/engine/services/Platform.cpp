@@ -19,7 +19,7 @@ constexpr RuntimePlatform kAll[] = {RuntimePlatform::Desktop, RuntimePlatform::E
 
 Platform& Platform::Get() { return SlotGet<Platform, BuiltInPlatform>(); }
 
-void Platform::Set(std::unique_ptr<Platform> platform) { SlotOf<Platform>() = std::move(platform); }
+void Platform::Set(std::unique_ptr<Platform> platform) { SlotSet<Platform>(std::move(platform)); }
 
 const char* RuntimePlatformName(RuntimePlatform platform) {
   switch (platform) {
