@@ -11,6 +11,7 @@
 #include "engine/render/CameraBrain.h"
 #include "engine/content/Content.h"
 #include "engine/store/SaveStore.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -43,11 +44,14 @@ namespace {
 
 bool Active(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
 
+// No piece is rising or falling: every jump has landed (its landing step has run). A piece a hair
+// above its rest spot is still falling, so the test is on the jumps themselves, not on positions.
 bool PiecesAtRest() {
   for (const auto& [id, item] : LevelData::Items) {
-    if (!item || !item->renderTranslation) continue;
-    glm::vec3 p = item->renderTranslation->Position();
-    if (glm::length(p - item->initialPosition) > 1e-4f) return false;
+    if (!item) continue;
+    const std::string n = std::to_string(item->id);
+    if (engine::Tweens::IsTweening("JumpStart-" + n) || engine::Tweens::IsTweening("JumpEnd-" + n))
+      return false;
   }
   return true;
 }
@@ -62,7 +66,7 @@ bool GameCondition(const std::string& name) {
   if (name == "revive_offered")
     return InterfaceManager::get && Active(InterfaceManager::get->reviveMediaWindow);
   if (name == "idle") {
-    // Every piece back at rest and the settle countdown run out: the move has been counted.
+    // Every jump landed and the settle countdown run out: the move has been counted.
     bool settled = !LevelManager::Get || LevelManager::Get->TimeSinceLastSwap <= 0.0f;
     return settled && PiecesAtRest();
   }

@@ -128,10 +128,18 @@ TEST(EndToEnd, BotsPlayTheGamesTheBoardModelPredicts) {
     const char* bot;
     int level;
     std::uint64_t seed;
-  } cases[] = {{"greedy", 12, 1}, {"novice", 12, 3}, {"novice", 24, 5}, {"greedy", 28, 1}};
+  } cases[] = {{"greedy", 12, 1},
+               {"novice", 12, 3},
+               {"novice", 24, 5},
+               {"greedy", 28, 1},
+               // Its winning move repaints one piece, whose fall ends a hair above its rest spot a
+               // frame before it lands: "idle" must wait for the landing.
+               {"novice", 2, 777020}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.bot) + " on level " + std::to_string(c.level));
-    Session host(ShippedContent("bots", c.level));
+    Options o = ShippedContent("bots", c.level);
+    o.seed = c.seed;  // the game's draws too, as --seed gives them
+    Session host(o);
     std::string err;
     ASSERT_TRUE(host.Boot(err)) << err;
     ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
