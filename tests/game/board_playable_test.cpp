@@ -29,6 +29,12 @@ class PlayableTest : public GameTest {
            {"type": "Item", "fields": {"MaterialIndex": )" +
            std::to_string(index) + "}}]}]}}";
   }
+  // `n` entries of items naming the one piece, and its colour.
+  static std::string ManyPieces(int n) {
+    std::string s = R"("levelMaterials": ["materials/red.json"], "items": [)";
+    for (int i = 0; i < n; ++i) s += i ? ", \"Piece\"" : "\"Piece\"";
+    return s + "]";
+  }
   engine::content::Content content;
   engine::Scene scene{"loaded"};
 };
@@ -68,6 +74,13 @@ TEST_F(PlayableTest, UnplayableLevelsAreContentErrors) {
        "/root/components/0/fields/boxCloseDuration", "seconds from 0 to 60"},
       {"a piece at 1e38", R"({"root": {"name": "Level", "transform": {"position": [0, 1e38, 0]}}})",
        "/root/transform/position/1", "number out of range"},
+      // Boards past what the authoring tools lay out (and a phone shows).
+      {"a board 50 slots wide",
+       Level(
+           R"("items": ["Piece"], "levelMaterials": ["materials/red.json"], "width": 50, "height": 5)"),
+       "/root/components/0/fields/width", "width and height lie within 0 to 40"},
+      {"more pieces than a board holds", Level(ManyPieces(1765)), "/root/components/0/fields/items",
+       "1765 pieces: a board holds at most 1764"},
       {"a game with no level templates",
        R"({"root": {"name": "Game", "components": [{"type": "GameManager", "fields": {"levels": []}}]}})",
        "/root/components/0/fields/levels", "no level templates"},

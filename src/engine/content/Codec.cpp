@@ -60,11 +60,16 @@ bool ReadContext::FailAt(std::string_view key, const std::string& message) {
   return false;
 }
 
-void ReadContext::Defer(DeferredRef r) {
+bool ReadContext::Defer(DeferredRef r) {
+  const size_t most = content.Limits().maxReferences;
+  if (deferred.size() >= most)
+    return Fail("more than " + std::to_string(most) +
+                " references in one file: split it, or name a template once and instance it");
   r.file = &file;
   r.at = path;
   r.base = holder;
   deferred.push_back(std::move(r));
+  return true;
 }
 
 bool WriteContext::InTree(const SceneObject* o) const {
@@ -433,8 +438,7 @@ class ObjectRefCodecT final : public Codec {
     r.kind = DeferredRef::Kind::Object;
     r.slot = &slot;
     r.path = std::move(text);
-    ctx.Defer(std::move(r));
-    return true;
+    return ctx.Defer(std::move(r));
   }
   bool Write(const void* value, Json& out, WriteContext& ctx) const override {
     return WriteObjectRef(*static_cast<SceneObject* const*>(value), out, ctx);
@@ -486,8 +490,7 @@ class TransformRefCodecT final : public Codec {
     r.kind = DeferredRef::Kind::Transform;
     r.slot = &slot;
     r.path = std::move(text);
-    ctx.Defer(std::move(r));
-    return true;
+    return ctx.Defer(std::move(r));
   }
   bool Write(const void* value, Json& out, WriteContext& ctx) const override {
     const Transform* t = *static_cast<Transform* const*>(value);
@@ -574,6 +577,10 @@ class HookCodecT final : public Codec {
       return ctx.Fail(
           std::string("expected a list of calls {\"target\", \"call\", \"args\"}, not ") +
           in.TypeName());
+    const size_t most = ctx.content.Limits().maxListEntries;
+    if (in.Size() > most)
+      return ctx.Fail("a list of " + std::to_string(in.Size()) + " calls: a hook holds at most " +
+                      std::to_string(most));
     hook.calls.clear();
     hook.calls.resize(in.Size());
     for (size_t i = 0; i < in.Size(); ++i) {
@@ -629,9 +636,9 @@ class HookCodecT final : public Codec {
     r.slot = &call;
     r.path = path;
     r.typeName = call.operation.substr(0, call.operation.find('.'));
-    ctx.Defer(std::move(r));
+    bool ok = ctx.Defer(std::move(r));
     ctx.Pop();
-    return true;
+    return ok;
   }
   bool Write(const void* value, Json& out, WriteContext& ctx) const override {
     const EventHook& hook = *static_cast<const EventHook*>(value);
@@ -746,6 +753,10 @@ const Codec& TransformRefCodec() {
 bool ReadArray(const Json& in, ReadContext& ctx, size_t& count, const char* what) {
   if (!in.IsArray()) return ctx.Fail(std::string("expected ") + what + ", not " + in.TypeName());
   count = in.Size();
+  const size_t most = ctx.content.Limits().maxListEntries;
+  if (count > most)
+    return ctx.Fail("a list of " + std::to_string(count) + " entries: a list holds at most " +
+                    std::to_string(most));
   return true;
 }
 
@@ -832,8 +843,7 @@ bool ReadComponentRef(const Json& in, void* slot, std::type_index type, MatchFn 
   r.type = type;
   r.match = match;
   r.assign = assign;
-  ctx.Defer(std::move(r));
-  return true;
+  return ctx.Defer(std::move(r));
 }
 
 bool WriteComponentRef(const Component* c, std::type_index type, MatchFn match, Json& out,

@@ -222,6 +222,7 @@ class FileReader {
                                                     " children, or template for an instance)"));
     if (!keys.name) return Nothing(ctx_.Fail("an object needs a \"name\""));
     if (!CheckName(*keys.name)) return nullptr;
+    if (!CountMade(1, false)) return nullptr;
     SceneObject* o = TakeRootInto(parent);
     if (o)
       o->name = keys.name->AsString();
@@ -235,6 +236,26 @@ class FileReader {
   }
 
   std::function<void(SceneObject*)> onTopCreated;
+
+  // Counts what this file makes against its limits, before it is made.
+  bool CountMade(size_t objects, bool instance) {
+    ctx_.objectsMade += objects;
+    if (instance) ++ctx_.instancesMade;
+    const JsonLimits& most = ctx_.content.Limits();
+    if (ctx_.objectsMade > most.maxObjects)
+      return ctx_.Fail("more than " + std::to_string(most.maxObjects) +
+                       " objects in one file, template copies included");
+    if (ctx_.instancesMade > most.maxInstances)
+      return ctx_.Fail("more than " + std::to_string(most.maxInstances) +
+                       " template instances in one file");
+    return true;
+  }
+  static size_t TreeSize(const SceneObject& o) {
+    size_t n = 1;
+    for (const Transform* c : o.transform().Children()) n += TreeSize(c->Object());
+    return n;
+  }
+
   // An empty object of the scene that the file's top object is read into (a placeholder root that
   // references already point at).
   SceneObject* rootInto = nullptr;
@@ -516,6 +537,7 @@ class FileReader {
     const SceneObject* tmpl = ctx_.content.TemplateFor(norm, ctx_);
     ctx_.Pop();
     if (!tmpl) return nullptr;
+    if (!CountMade(TreeSize(*tmpl), true)) return nullptr;
 
     SceneObject* o = Engine::InstantiateInto(scene_, *tmpl, parent, TakeRootInto(parent));
     if (!o) return Nothing(ctx_.Fail("template " + Quote(norm) + " could not be copied"));

@@ -59,6 +59,8 @@ class ReadContext {
   bool deferTemplates = false;
   std::vector<DeferredRef> deferred;
   std::vector<std::string>* includeStack = nullptr;  // template files being read, for cycles
+  size_t objectsMade = 0;    // objects this file has made so far, template copies included
+  size_t instancesMade = 0;  // template instances this file has made so far
 
   void Push(std::string_view key) { path.push_back(PathSeg{key, 0, false}); }
   void Push(size_t i) { path.push_back(PathSeg{{}, i, true}); }
@@ -67,7 +69,8 @@ class ReadContext {
   bool Fail(const std::string& message);
   // Fails at a child key of the current path.
   bool FailAt(std::string_view key, const std::string& message);
-  void Defer(DeferredRef r);
+  // Fails (false) past the content's maxReferences.
+  bool Defer(DeferredRef r);
 };
 
 class WriteContext {

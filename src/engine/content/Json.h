@@ -72,6 +72,12 @@ struct JsonAllocator {
 struct JsonLimits {
   size_t maxBytes = 16u << 20;  // per file
   int maxDepth = 64;            // nesting of arrays and objects
+  // What one content file may make, so that a few kilobytes cannot exhaust memory: the entries of
+  // one list, the references it holds, and the objects it makes (template copies included).
+  size_t maxListEntries = 10000;
+  size_t maxReferences = 100000;
+  size_t maxObjects = 50000;
+  size_t maxInstances = 20000;
 };
 
 // A value of a parsed document lives as long as the document's root (a copy of it may outlive it).

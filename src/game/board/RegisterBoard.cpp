@@ -27,7 +27,24 @@ std::string PaletteProblem(const LevelBuilder& b) {
   return "";
 }
 
+// A board past what the authoring tools lay out is more than a phone can show, and would take the
+// game and the solver minutes a move.
+std::string SizeProblem(const LevelBuilder& b) {
+  const float most = LevelBuilder::kMaxSide;
+  if (!(b.width >= 0.0f && b.width <= most && b.height >= 0.0f && b.height <= most))
+    return "a board of " + std::to_string(b.width) + " x " + std::to_string(b.height) +
+           ": width and height lie within 0 to " + std::to_string(static_cast<int>(most));
+  return "";
+}
+
 std::string PiecesProblem(const LevelBuilder& b) {
+  const size_t mostPieces =
+      static_cast<size_t>((LevelBuilder::kMaxSide + 2) * (LevelBuilder::kMaxSide + 2));
+  if (b.items.size() > mostPieces)
+    return std::to_string(b.items.size()) + " pieces: a board holds at most " +
+           std::to_string(mostPieces) + " (" +
+           std::to_string(static_cast<int>(LevelBuilder::kMaxSide)) + " x " +
+           std::to_string(static_cast<int>(LevelBuilder::kMaxSide)) + " slots and their frame)";
   if (b.items.empty() && !b.levelMaterials.empty())
     return "the level has colours but items lists no pieces";
   const int colours = static_cast<int>(b.levelMaterials.size());
@@ -103,6 +120,7 @@ void RegisterBoard(engine::content::Registry& r) {
              [](const LevelBuilder& b) {
                return b.recommendedMoves < 1 ? "recommendedMoves must be at least 1" : "";
              })
+      .Check("width", SizeProblem)
       .Check("organizationInterval",
              [](const LevelBuilder& b) { return SecondsProblem(b.organizationInterval); })
       .Check("organizationMinInterval",
