@@ -369,6 +369,7 @@ class Searcher {
       std::vector<Candidate> candidates;
       std::unordered_set<std::uint64_t> unique;
       for (int s = 0; s < static_cast<int>(states.size()); ++s) {
+        if (timed && Clock::now() >= deadline_) return false;
         std::vector<std::uint8_t> child = states[s];
         Regions(states[s].data(), regions, pool);
         for (const Region& r : regions) {
@@ -395,7 +396,6 @@ class Searcher {
             for (int i = r.begin; i < r.end; ++i) child[pool[i]] = static_cast<std::uint8_t>(old);
           }
         }
-        if (timed && Clock::now() >= deadline_) return false;
       }
       if (candidates.empty()) return false;
       const std::size_t keep = std::min<std::size_t>(candidates.size(), width);
@@ -581,13 +581,14 @@ std::vector<Step> ToSteps(const Graph& g, const std::vector<Move>& moves) {
 }  // namespace
 
 Solution Solve(const board::BoardModel& board, const SolveOptions& options) {
-  const auto started = Clock::now();
+  const auto called = Clock::now();
+  const auto started = options.since == Clock::time_point{} ? called : options.since;
   const auto deadline =
       started + std::chrono::duration_cast<Clock::duration>(
                     std::chrono::duration<double>(std::max(0.0, options.timeLimitSeconds)));
   Solution solution;
   const auto finish = [&]() {
-    solution.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    solution.seconds = std::chrono::duration<double>(Clock::now() - called).count();
     return solution;
   };
   if (board.IsSolved()) {
@@ -600,6 +601,8 @@ Solution Solve(const board::BoardModel& board, const SolveOptions& options) {
     solution.proven = true;
     return finish();
   }
+  // Spent already (on reading and building the board): nothing more is tried.
+  if (Clock::now() >= deadline) return finish();
   Searcher searcher(graph, options, deadline);
   solution.lowerBound =
       searcher.Heuristic(graph.colours.data(), searcher.ColourCount(graph.colours.data()));
@@ -615,7 +618,7 @@ Solution Solve(const board::BoardModel& board, const SolveOptions& options) {
       haveBest = true;
     }
   };
-  consider(1, false);
+  consider(1, true);
   const int upper = haveBest ? static_cast<int>(best.size()) : kInfinity;
 
   // The exact search gets most of the time; a wide beam uses the rest if it gives up.

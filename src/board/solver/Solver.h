@@ -2,6 +2,7 @@
 // best-found answer when the limit runs out. Used by the level tools and the autoplay bot.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct Step {
 };
 
 struct SolveOptions {
+  // Bounds the whole solve, the quick first answer included: past it the best answer so far
+  // stands, or none. Counted from `since`, or from the call when that is left unset (a caller that
+  // reads and builds the board first sets it before, so those count too).
   double timeLimitSeconds = 10.0;
   // The bound table grows up to 2^tableBits entries of 16 bytes.
   int tableBits = 21;
@@ -28,6 +32,8 @@ struct SolveOptions {
   // exhaustively. This switch tries every colour anyway, as the search always does on other
   // boards. Slower.
   bool allColours = false;
+  // Where the time limit counts from (see timeLimitSeconds).
+  std::chrono::steady_clock::time_point since{};
 };
 
 struct Solution {

@@ -1,4 +1,5 @@
 // tintbox-solve: the fewest taps that bring a level's board to one colour, read from its template.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,8 +27,9 @@ const char* kHelp =
     "  (templates/levels/level05.json) or by a path to a file inside it.\n"
     "\n"
     "  --content DIR     content folder (default: ./content, else the source tree's)\n"
-    "  --time-limit S    stop the exact search after S seconds (default 10) and give the best\n"
-    "                    sequence found, marked \"proven\": false\n"
+    "  --time-limit S    stop after S seconds a level (default 10; reading and building the level\n"
+    "                    count) and give the best sequence found, marked \"proven\": false, or\n"
+    "                    \"moves\": -1 when none was found in time\n"
     "  --all-colours     also try colours that no neighbour of the tapped patch shows\n"
     "  --text            a readable account instead of the JSON line\n"
     "\n"
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
   content.SetRoot(contentDir);
   int status = 0;
   for (const std::string& arg : levels) {
+    // The time limit covers reading and building the level as well as the search.
+    options.since = std::chrono::steady_clock::now();
     std::string level, err;
     if (!engine::content::ContentRelativeName(contentDir, arg, level, err)) {
       status = Fail(err);

@@ -2,6 +2,7 @@
 // one-way and border cases, and the labelled fallback when time runs out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 
 #include "board/solver_boards.h"
@@ -146,13 +147,32 @@ TEST(Solver, BoardThatCanNeverBeOneColourIsReportedProven) {
   EXPECT_TRUE(s.sequence.empty());
 }
 
+// The limit bounds the whole solve, its first quick answer too: a limit already spent (on reading
+// and building a huge board, say) gives no answer rather than a search that runs on.
+TEST(Solver, ALimitSpentBeforeTheSearchGivesNoAnswerAtOnce) {
+  const BoardModel board = Grid({"0120", "2013", "3102", "1230"}, 0);
+  SolveOptions spent;
+  spent.timeLimitSeconds = 5.0;
+  spent.since = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+  SolveOptions none;
+  none.timeLimitSeconds = 0.0;
+  for (const SolveOptions& o : {spent, none}) {
+    const Solution s = Solve(board, o);
+    EXPECT_EQ(s.moves, -1);
+    EXPECT_FALSE(s.proven);
+    EXPECT_TRUE(s.sequence.empty());
+  }
+  EXPECT_GT(Solve(board).moves, 0);
+}
+
 TEST(Solver, TimeLimitGivesALabelledBestFoundAnswer) {
   std::mt19937 rng(7);
   std::vector<std::string> rows(12, std::string(12, '0'));
   for (auto& row : rows)
     for (char& ch : row) ch = static_cast<char>('0' + rng() % 6);
   const BoardModel board = Grid(rows, 0);
-  const Solution s = Solve(board, SolveOptions{0.05});
+  // Long enough for the quick first answer (timed too), far too short for a proof.
+  const Solution s = Solve(board, SolveOptions{0.5});
   EXPECT_FALSE(s.proven);
   ASSERT_GT(s.moves, 0);
   EXPECT_EQ(Replay(board, s), "");
