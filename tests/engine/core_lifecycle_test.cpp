@@ -333,6 +333,11 @@ TEST_F(CoreTest, FailedSceneBuildKeepsTheCurrentScene) {
   EXPECT_EQ(engine.Scenes().LastError(), "");
 }
 
+TEST(EngineTest, GetWithoutAnEngineStopsWithAMessage) {
+  ASSERT_FALSE(Engine::Exists());
+  EXPECT_DEATH(Engine::Get(), "Engine::Get\\(\\) called with no engine");
+}
+
 TEST(RandomTest, RangesAndSeeding) {
   Random::Seed(42);
   int first = Random::Range(0, 1000);

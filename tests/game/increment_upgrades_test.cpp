@@ -102,6 +102,18 @@ TEST_F(IncrementTest, PurchaseWithExactMoneyLeavesZeroAndRewritesEveryPair) {
   EXPECT_EQ(button(1)->priceText->text, "125");
 }
 
+TEST_F(IncrementTest, AButtonBuysItsRecordAfterTheListGrew) {
+  Boot();
+  Build();
+  // Records added after the buttons were made move the list's storage.
+  for (int i = 0; i < 64; ++i)
+    inc()->data.push_back(Record("more" + std::to_string(i), 1, false, 1));
+  KIT::Data::Money = 1000;
+  button(1)->Click();
+  EXPECT_EQ(inc()->data[1].Price, 137);
+  EXPECT_EQ(button(1)->Record(), &inc()->data[1]);
+}
+
 TEST_F(IncrementTest, FailedClickChangesNothing) {
   Boot();
   Build();
@@ -157,7 +169,7 @@ TEST_F(IncrementTest, ButtonsAreBuiltNamedAndWritten) {
   for (const Case& c : {Case{100, "100", 33}, Case{1000, "1000", 28}, Case{10000, "10.0K", 24},
                         Case{123456, "123.5K", 22}, Case{5, "5", 33}}) {
     inc()->data[0].Price = c.price;
-    button(0)->Configure(inc()->data[0]);
+    button(0)->Configure(*inc(), 0);
     EXPECT_EQ(button(0)->priceText->text, c.text);
     EXPECT_EQ(button(0)->priceText->fontSize, c.size) << c.price;
   }

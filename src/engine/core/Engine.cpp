@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Modules.h"
 #include "engine/input/Input.h"
@@ -60,7 +61,13 @@ Engine::~Engine() {
   if (g_engine == this) g_engine = nullptr;
 }
 
-Engine& Engine::Get() { return *g_engine; }
+Engine& Engine::Get() {
+  if (!g_engine) {
+    std::fputs("engine: Engine::Get() called with no engine\n", stderr);
+    std::abort();
+  }
+  return *g_engine;
+}
 bool Engine::Exists() { return g_engine != nullptr; }
 
 // ---------------------------------------------------------------------------------------------

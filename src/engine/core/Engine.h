@@ -32,7 +32,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine of this process (there is one at a time).
+  // The engine of this process (there is one at a time). Without one the process stops with a
+  // message naming the call, a programming error; code that may run without one asks Exists().
   static Engine& Get();
   static bool Exists();
 

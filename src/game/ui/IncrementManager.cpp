@@ -52,7 +52,8 @@ void IncrementManager::SaveData() {
 
 void IncrementManager::CreateButtons() {
   if (data.empty() || !buttonTemplate) return;
-  for (IncrementData& d : data) {
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    IncrementData& d = data[i];
     engine::SceneObject* copy = engine::Instantiate(*buttonTemplate, buttonParent);
     if (!copy) continue;
     IncrementButton* button = copy->GetComponent<IncrementButton>();
@@ -61,7 +62,7 @@ void IncrementManager::CreateButtons() {
     copy->transform().localPosition = glm::vec3(0.0f);
     copy->name = "Button " + d.Key;
     d.Button = button;
-    if (button) button->Configure(d);
+    if (button) button->Configure(*this, i);
   }
 }
 
@@ -75,8 +76,8 @@ void IncrementManager::DeleteButtons() {
 
 void IncrementManager::UpdateData() {
   if (data.empty()) return;
-  for (IncrementData& d : data)
-    if (ButtonAlive(d.Button)) d.Button->Configure(d);
+  for (std::size_t i = 0; i < data.size(); ++i)
+    if (ButtonAlive(data[i].Button)) data[i].Button->Configure(*this, i);
   DrawButtons();
 }
 
@@ -125,8 +126,10 @@ void IncrementManager::ExecuteIncrement(IncrementData& increment) {
 
 // ---- IncrementButton ----------------------------------------------------------------------------
 
-void IncrementButton::Configure(IncrementData& increment) {
-  data = &increment;
+void IncrementButton::Configure(IncrementManager& owner, std::size_t index) {
+  record = index < owner.data.size() ? index : kNoRecord;
+  if (record == kNoRecord) return;
+  const IncrementData& increment = owner.data[index];
   if (header1Text) header1Text->text = increment.Title1;
   if (header2Text) header2Text->text = increment.Title2;
   if (valueText)
@@ -147,7 +150,13 @@ void IncrementButton::Configure(IncrementData& increment) {
     priceText->fontSize = 22;
 }
 
+IncrementData* IncrementButton::Record() const {
+  IncrementManager* owner = IncrementManager::get;
+  return owner && record < owner->data.size() ? &owner->data[record] : nullptr;
+}
+
 void IncrementButton::Click() {
+  IncrementData* data = Record();
   if (!data) return;
   EventManager* hub = KIT::Manager ? KIT::Manager->Events() : nullptr;
   if (KIT::Data::Money >= data->Price) {

@@ -2,6 +2,7 @@
 // raises value and price and stores both.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,15 @@ class IncrementButton : public engine::Behaviour<IncrementButton> {
   engine::Text* header2Text = nullptr;
   engine::Text* valueText = nullptr;
   engine::Text* priceText = nullptr;
-  IncrementData* data = nullptr;  // the record shown, set by Configure
-  int price = 0;                  // the price paid by the last purchase
+  static constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
+  // The record shown, by its place in the manager's list (set by Configure): a pointer into the
+  // list would dangle once the list grows.
+  std::size_t record = kNoRecord;
+  int price = 0;  // the price paid by the last purchase
 
-  void Configure(IncrementData& increment);
+  // Shows record `index` of the manager's list.
+  void Configure(IncrementManager& owner, std::size_t index);
+  // The record shown, in the live manager's list; null without a manager or record.
+  IncrementData* Record() const;
   void Click();
 };
