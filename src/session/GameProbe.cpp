@@ -2,6 +2,7 @@
 #include "session/GameProbe.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/content/Json.h"
@@ -73,10 +74,39 @@ bool GameCondition(const std::string& name) {
   return false;
 }
 
+namespace {
+
+// The pieces of the level in play as it authored them, by object id (ids are never reused): noted
+// when a builder is first seen, before its organization phase takes pieces off its list.
+struct AuthoredPieces {
+  engine::ObjectId builder = 0;
+  std::vector<engine::ObjectId> ids;
+};
+
+const AuthoredPieces& Authored() {
+  static AuthoredPieces a;
+  const LevelBuilder* b = LevelBuilder::Get;
+  const engine::ObjectId id = b ? b->Object().Id() : 0;
+  if (a.builder != id) {
+    a.builder = id;
+    a.ids.clear();
+    if (b)
+      for (const engine::SceneObject* o : b->items) a.ids.push_back(o ? o->Id() : 0);
+  }
+  return a;
+}
+
+}  // namespace
+
+void TrackPieces() { Authored(); }
+
+int AuthoredPieceCount() { return static_cast<int>(Authored().ids.size()); }
+
 engine::SceneObject* PieceObject(int index) {
-  LevelBuilder* b = LevelBuilder::Get;
-  if (!b || index < 0 || index >= static_cast<int>(b->items.size())) return nullptr;
-  return b->items[static_cast<size_t>(index)];
+  const AuthoredPieces& a = Authored();
+  if (index < 0 || index >= static_cast<int>(a.ids.size())) return nullptr;
+  const engine::ObjectId id = a.ids[static_cast<size_t>(index)];
+  return id ? engine::SceneObject::FindById(id) : nullptr;
 }
 
 engine::SceneObject* PaletteButton(int colour) {
@@ -192,7 +222,8 @@ void GameDump(Json& d) {
   // The colour-blind marks as the pieces show them ("None" while the mode is off).
   Json symbols = Json::Array();
   if (LevelBuilder* b = LevelBuilder::Get) {
-    for (engine::SceneObject* o : b->items) {
+    for (int i = 0; i < AuthoredPieceCount(); ++i) {
+      engine::SceneObject* o = PieceObject(i);
       Item* it = o ? o->GetComponent<Item>() : nullptr;
       pieces.Push(ToJson(it ? it->MaterialIndex : -1));
       const SymbolMark* mark = o ? o->GetComponent<SymbolMark>() : nullptr;

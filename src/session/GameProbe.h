@@ -21,7 +21,13 @@ struct Options;
 struct LevelState;
 
 bool GameCondition(const std::string& name);
-engine::SceneObject* PieceObject(int index);     // in the builder's items order
+// Board piece `index` in the order the level authored them (the builder's items as the level was
+// built: the slots column by column, then the border pieces), the same piece for the whole level
+// although the organization phase takes pieces off the builder's list; null past the end or once
+// that piece is gone.
+engine::SceneObject* PieceObject(int index);
+int AuthoredPieceCount();  // pieces of the level in play, as authored
+void TrackPieces();        // notes a newly built level's pieces; the session calls it each frame
 engine::SceneObject* PaletteButton(int colour);  // the palette bar's button of a colour index
 void GameLevelState(LevelState& out);
 bool GameBoard(board::BoardModel& out, std::string& error);  // the live level's pieces

@@ -169,6 +169,7 @@ void Session::ApplyOverrides() {
 bool Session::Step() {
   if (stopped_ || !engine_) return false;  // stopped, or never booted
   if (!frame_()) stopped_ = true;
+  TrackPieces();
   if (!recordsRead_) DropRecords();
   // A load that failed kept the last scene; the run must not pass for a good one.
   if (engine_ && !engine_->Scenes().LastError().empty()) sceneLoadFailed_ = true;
@@ -237,7 +238,10 @@ namespace {
 bool PieceScreenPoint(int index, glm::vec2& out, std::string& error) {
   engine::SceneObject* piece = PieceObject(index);
   if (!piece) {
-    error = "no board piece " + std::to_string(index);
+    // Never another piece in its place: a script's numbers are the level's authored ones.
+    error = index >= 0 && index < AuthoredPieceCount()
+                ? "board piece " + std::to_string(index) + " is gone"
+                : "no board piece " + std::to_string(index);
     return false;
   }
   engine::Camera* cam = engine::Camera::Main();

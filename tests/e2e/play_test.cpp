@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "JsonView.h"
 
@@ -118,6 +119,41 @@ TEST(EndToEnd, ThirtyLevelsAutoplayedFromAFreshSaveAreAllWonWithinBudget) {
     EXPECT_TRUE(d[key].is_array());
     EXPECT_EQ(d[key].size(), 0u);
   }
+}
+
+// A script's piece N is the level's N-th authored piece all level long: the organization phase
+// takes pieces off the builder's list, never off the script's numbers or the dump's.
+TEST(EndToEnd, PieceNumbersStayTheAuthoredOnesThroughTheOrganization) {
+  Session host(ShippedContent("authored", 8));
+  std::string err;
+  ASSERT_TRUE(host.Boot(err)) << err;
+  ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
+  ASSERT_TRUE(WaitForBoard(host));
+  const int count = static_cast<int>(LevelBuilder::Get->items.size());
+  std::vector<engine::SceneObject*> authored;
+  for (int i = 0; i < count; ++i) authored.push_back(tintbox::session::PieceObject(i));
+  tintbox::board::BoardModel model;
+  ASSERT_TRUE(tintbox::board::BoardModelFromLevel(*LevelBuilder::Get, model, &err)) << err;
+  for (const auto& step : tintbox::solver::Solve(model).sequence) {
+    ASSERT_TRUE(host.Pick(step.colour, err)) << err;
+    ASSERT_TRUE(host.TapPiece(step.piece, err)) << err;
+    host.StepFrames(2);
+    ASSERT_TRUE(host.RunUntil("idle", 30));
+  }
+  ASSERT_TRUE(host.RunUntil("can_organize", 10));
+  ASSERT_TRUE(host.PressPiece(0, err)) << err;
+  host.StepFrames(40);
+  host.Release();
+  ASSERT_LT(static_cast<int>(LevelBuilder::Get->items.size()), count - 1)
+      << "the organization phase has taken the frame and a few slots off the builder's list";
+  for (int i = 0; i < count; ++i)
+    EXPECT_EQ(tintbox::session::PieceObject(i), authored[static_cast<size_t>(i)]) << "piece " << i;
+  EXPECT_EQ(tintbox::session::PieceObject(count), nullptr);
+  testjson::View d = testjson::Hold(host.Dump());
+  EXPECT_EQ(d["pieces"].size(), static_cast<size_t>(count));
+  // The last authored piece (a border piece) is still there to be pressed.
+  EXPECT_TRUE(host.PressPiece(count - 1, err)) << err;
+  host.Release();
 }
 
 // The greedy and novice bots play through the real input path the games the board model predicts:
