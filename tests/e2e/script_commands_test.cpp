@@ -1,6 +1,7 @@
 // The script command table: every command's printer gives back the line its parser read (the
 // recorder writes through the printers, so a recording always replays), and the script docs list
-// exactly the table's commands, its conditions and the dump's fields.
+// exactly the table's commands, its conditions and the dump's fields; the docs' example plays as
+// written.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -171,6 +172,42 @@ TEST(ScriptCommands, TheDocsNameEveryFieldOfTheDump) {
       EXPECT_NE(r.second.find("`" + record->Key(i) + "`"), std::string::npos)
           << r.first << "." << record->Key(i);
   }
+}
+
+// The example the script docs give wins level 1 from a fresh save as it is written there.
+TEST(ScriptCommands, TheDocumentedExampleWinsLevelOne) {
+  const std::string doc = ReadDoc("docs/script.md");
+  const size_t at = doc.find("## An example");
+  ASSERT_NE(at, std::string::npos);
+  // The example is the first indented block of JSON lines after the heading.
+  std::istringstream in(doc.substr(at));
+  std::string script;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("    {", 0) == 0)
+      script += line.substr(4) + "\n";
+    else if (!script.empty())
+      break;
+  }
+  std::vector<tintbox::session::Command> cmds;
+  std::string err;
+  ASSERT_TRUE(tintbox::session::ParseScript(script, cmds, err)) << err << "\n" << script;
+  tintbox::session::ThrowawaySave scratch;
+  ASSERT_TRUE(scratch.Made()) << scratch.Error();
+  tintbox::session::Options o;
+  o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
+  o.save = scratch.Path();
+  std::ostringstream out;
+  {
+    tintbox::session::Session s(o);
+    ASSERT_TRUE(s.Boot(err)) << err;
+    ASSERT_TRUE(s.RunScript(cmds, out, err)) << err;
+  }
+  engine::content::Json dump;
+  ASSERT_TRUE(engine::content::ParseJson(out.str(), dump, err)) << err << "\n" << out.str();
+  const engine::content::Json* progress = dump.Find("progress");
+  ASSERT_TRUE(progress && progress->Find("game_win")) << out.str();
+  EXPECT_EQ(progress->Find("level")->AsInt(), 1);
+  EXPECT_TRUE(progress->Find("game_win")->AsBool()) << out.str();
 }
 
 }  // namespace
