@@ -1,7 +1,7 @@
 # After each link: names this build by a hash of the files a visit downloads, so the service worker
 # caches it under a name of its own (a new build replaces the old cache), and lists the files with
 # their sizes for the loader's progress bar.
-set(_files index.html shell.js tintbox.js tintbox.wasm tintbox.data manifest.webmanifest
+set(_files index.html store.js shell.js tintbox.js tintbox.wasm tintbox.data manifest.webmanifest
     icon-192.png icon-512.png icon.svg)
 set(_all "")
 set(_sizes "")

@@ -9,8 +9,8 @@
 // The game advances in fixed steps of 1 / fps (60 by default) accumulated from the animation-frame
 // clock, whatever the display's rate: a 120 Hz phone steps every other frame, a slow one steps
 // twice and draws once; every step is the same length, so a script replays the same in the
-// browser as headless. The page (src/web/page) loads the save folder from IndexedDB before main
-// runs and writes it back when told that a commit wrote (tintboxSaved) and when hidden.
+// browser as headless. The page (src/web/page) reads the save's IndexedDB records before main runs;
+// the save store hands it each frame's changes (engine/store/SaveStoreBrowser.cpp).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -32,9 +32,6 @@
 
 // The page's side of the few calls the game makes to it (src/web/page/shell.js).
 // clang-format off
-EM_JS(void, tintbox_page_saved, (), {
-  if (typeof Module.tintboxSaved === "function") Module.tintboxSaved();
-});
 EM_JS(void, tintbox_page_ready, (), {
   if (typeof Module.tintboxReady === "function") Module.tintboxReady();
 });
@@ -68,8 +65,7 @@ struct WebApp {
   std::unique_ptr<session::Session> game;
   double step = 1.0 / 60.0;
   double lastMs = -1.0;
-  double pending = 0.0;  // real time not yet played, seconds
-  std::uint64_t commitsSeen = 0;
+  double pending = 0.0;    // real time not yet played, seconds
   bool keepAwake = false;  // the page was asked to hold a screen wake lock
   std::int64_t steps = 0;
   std::string dump;  // the last dump handed to the page (its memory stays valid until the next)
@@ -114,11 +110,6 @@ void AnimationFrame(void* arg) {
     app.keepAwake = app.host.KeepsScreenAwake();
     tintbox_page_keep_awake(app.keepAwake ? 1 : 0);
   }
-  std::uint64_t commits = engine::SaveStore::Get().CommitCount();
-  if (commits != app.commitsSeen) {
-    app.commitsSeen = commits;
-    tintbox_page_saved();
-  }
   if (app.steps == 1) tintbox_page_ready();
 }
 
@@ -160,11 +151,11 @@ EMSCRIPTEN_KEEPALIVE double tintbox_steps() {
   return tintbox::web::g_app ? static_cast<double>(tintbox::web::g_app->steps) : 0.0;
 }
 
-// Writes what is pending to the save file now (the page calls it before it is hidden, then copies
-// the folder to IndexedDB). True when the file holds everything written.
+// Hands what is pending to the page's storage now (the page calls it when it is hidden, which on a
+// phone may be the last moment it runs). True when storage has everything written.
 EMSCRIPTEN_KEEPALIVE int tintbox_commit() {
   auto& store = engine::SaveStore::Get();
-  return store.Commit() && store.IsOpen() ? 1 : 0;
+  return store.Commit() && !store.Path().empty() ? 1 : 0;
 }
 
 }  // extern "C"
@@ -187,7 +178,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   o.content = "/content";
-  o.save = "/save/save.db";
+  o.save.clear();  // the browser has one save, the page's IndexedDB records
   o.fps = std::clamp(o.fps, 30, 240);
   app->step = 1.0 / o.fps;
 
@@ -222,7 +213,6 @@ int main(int argc, char** argv) {
   // Boot lays out for a phone-sized screen; the canvas is the real one.
   engine::Screen::width = app->host.Width();
   engine::Screen::height = app->host.Height();
-  app->commitsSeen = engine::SaveStore::Get().CommitCount();
 
   if (!app->game) {
     // The empty page (the baseline of the load-time figure): clear and present only.

@@ -1,6 +1,7 @@
 // The page around the game: sizes the canvas to the phone's screen, downloads the game with a
-// progress bar, keeps the save folder in IndexedDB, starts sound at the first touch, and registers
-// the service worker that lets a second visit play offline.
+// progress bar, starts the save's storage (store.js) and tells the player when it fails, starts
+// sound at the first touch, and registers the service worker that lets a second visit play
+// offline.
 "use strict";
 
 (function () {
@@ -30,62 +31,61 @@
   document.addEventListener("dblclick", (e) => e.preventDefault());
   document.addEventListener("touchmove", (e) => e.preventDefault(), {passive: false});
 
-  function showNotice(text) {
-    notice.textContent = text;
-    notice.style.display = "block";
-  }
   function fail(text) {
     loading.style.display = "none";
     document.getElementById("failure-text").textContent = text;
     document.getElementById("failure").style.display = "flex";
   }
 
-  // ---- the save folder in IndexedDB -----------------------------------------------------------
-  // The game commits its save at the end of a frame that wrote; the folder is copied to IndexedDB
-  // shortly after (a burst of frames makes one copy) and at once when the page is hidden, which on
-  // a phone may be the last moment the page runs.
-  // dirty: a commit not yet copied (tests wait for !dirty && !running).
-  const persist = {syncs: 0, failures: 0, lastError: "", running: false, again: false, timer: 0,
-                   dirty: false};
-  window.tintboxPersist = persist;
-  function persistFailed(what, err) {
-    persist.failures++;
-    persist.lastError = String(err && (err.message || err.name || err.errno) || err);
-    showNotice(what === "load"
-      ? "Saved progress could not be read on this device; this game starts fresh."
-      : "Progress could not be saved on this device (" + persist.lastError + ").");
+  // ---- notices ------------------------------------------------------------------------------
+  // A small line at the top of the screen that the finger goes through, so play carries on under
+  // it; it fades after a while.
+  let noticeTimer = 0;
+  function showNotice(text, ms = 8000) {
+    notice.textContent = text;
+    notice.style.display = "block";
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => {
+      notice.style.display = "none";
+    }, ms);
   }
-  function syncNow() {
-    clearTimeout(persist.timer);
-    persist.timer = 0;
-    if (!window.Module || !Module.FS) return;
-    if (persist.running) {
-      persist.again = true;
-      return;
+
+  // ---- the save -----------------------------------------------------------------------------
+  // store.js keeps the save in IndexedDB; here its states are put in the player's words. A tab
+  // that another one took over stops (its last save is already written) and offers to play here.
+  const store = window.tintboxStore;
+  const quota = (e) => e && (e.name === "QuotaExceededError" || /quota/i.test(e.message || ""));
+  store.onchange = (state, error) => {
+    if (state === "failing") {
+      showNotice(quota(error)
+        ? "This device's storage is full, so your progress isn't being saved right now. Keep playing: the game keeps trying."
+        : "Your progress isn't being saved right now. Keep playing: the game keeps trying.");
+    } else if (state === "saving" && store.failures > 0) {
+      showNotice("Your progress is being saved again.", 3000);
+    } else if (state === "none") {
+      showNotice("This browser isn't keeping saves here (a private window?), so your progress lasts until you close the page.");
+    } else if (state === "unreadable") {
+      showNotice("Your saved progress couldn't be read just now. This game won't be saved; it is still there next time.");
+    } else if (state === "elsewhere") {
+      elsewhere();
     }
-    persist.running = true;
-    persist.dirty = false;
-    Module.FS.syncfs(false, (err) => {
-      persist.running = false;
-      if (err) {
-        persistFailed("save", err);
-      } else {
-        persist.syncs++;
-        if (persist.failures) notice.style.display = "none";
-      }
-      if (persist.again) {
-        persist.again = false;
-        syncNow();
-      }
-    });
+  };
+  function elsewhere() {
+    if (window.Module && Module.pauseMainLoop) Module.pauseMainLoop();
+    const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === "running") ctx.suspend().catch(() => {});
+    notice.style.display = "none";
+    wake.wanted = false;
+    applyWakeLock();
+    const card = document.getElementById("elsewhere");
+    card.style.display = "flex";
+    card.addEventListener("click", () => location.reload(), {once: true});
   }
-  function syncSoon() {
-    persist.dirty = true;
-    if (!persist.timer) persist.timer = setTimeout(syncNow, 300);
-  }
+  store.start();
+
   function flush() {
-    if (window.Module && Module._tintbox_commit) Module._tintbox_commit();
-    syncNow();
+    if (window.Module && Module._tintbox_commit && store.state !== "elsewhere") Module._tintbox_commit();
+    store.flush();
   }
   document.addEventListener("visibilitychange", () => {
     if (document.visibilityState === "hidden") flush();
@@ -187,7 +187,9 @@
       const info = await fetch("build.json", {cache: "no-store"});
       if (info.ok) sizes = (await info.json()).sizes || {};
     } catch (e) { /* sizes unknown: the bar grows by what arrived */ }
-    const [wasm, data] = await Promise.all([download("tintbox.wasm"), download("tintbox.data")]);
+    const [wasm, data] = await Promise.all([download("tintbox.wasm"), download("tintbox.data"),
+                                            store.ready]);
+    if (store.state === "elsewhere") return;
     window.Module = {
       canvas: canvas,
       arguments: args,
@@ -195,12 +197,11 @@
       getPreloadedPackage: (name, size) => data,
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
-      tintboxSaved: syncSoon,
       tintboxKeepAwake: (on) => {
         wake.wanted = on;
         applyWakeLock();
       },
-      tintboxPersistFailed: persistFailed,
+      saveStore: store,
       tintboxReady: () => {
         loading.style.display = "none";
         window.tintboxReadyAt = performance.now();

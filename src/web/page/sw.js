@@ -1,7 +1,7 @@
 // Keeps the game's files so a second visit plays with no network. The build stamps its name below
 // (a hash of the files), so a new build installs under a new cache and the old one is dropped.
 const CACHE = "tintbox-@BUILD@";
-const FILES = ["./", "index.html", "shell.js", "tintbox.js", "tintbox.wasm", "tintbox.data",
+const FILES = ["./", "index.html", "store.js", "shell.js", "tintbox.js", "tintbox.wasm", "tintbox.data",
   "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon.svg", "build.json"];
 
 // A new build waits until no page runs the old one (the next launch of the game) instead of taking
