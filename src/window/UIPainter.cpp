@@ -9,7 +9,6 @@
 #include "window/Symbols.h"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -275,8 +274,8 @@ bool UIPainter::Init(const std::string& fontPath, std::string& error) {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
-  if (!ImGui_ImplOpenGL3_Init(kGlslVersion)) {
-    error = "ui: the ImGui OpenGL backend did not start";
+  io.BackendRendererName = "tintbox";
+  if (!CreateDrawObjects(error)) {
     ImGui::DestroyContext();
     IM_DELETE(atlas_);
     atlas_ = nullptr;
@@ -289,12 +288,26 @@ bool UIPainter::Init(const std::string& fontPath, std::string& error) {
   return true;
 }
 
-// The backend uploads the atlas as white texels with the coverage as alpha, which is what the UI
-// needs everywhere (OpenGL ES and WebGL2 have no swizzle to read a one-channel texture so), and
-// leaves the CPU copies in the atlas: they go once the texture is made.
+// The atlas goes up as white texels with the coverage as alpha, which is what the UI needs
+// everywhere (OpenGL ES and WebGL2 have no swizzle to read a one-channel texture so); the CPU
+// copies go once the texture is made.
 void UIPainter::UploadFontAtlas() {
   ImGuiIO& io = ImGui::GetIO();
-  ImGui_ImplOpenGL3_CreateDeviceObjects();
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  fontTexture_ = tex;
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
   io.Fonts->ClearTexData();
   // The glyphs are baked: the font files the atlas read (about 3 MB for four faces) go too.
   io.Fonts->ClearInputData();
@@ -310,7 +323,7 @@ void UIPainter::Shutdown() {
   }
   if (shapeProgram_) glDeleteProgram(shapeProgram_);
   shapeProgram_ = 0;
-  ImGui_ImplOpenGL3_Shutdown();
+  DeleteDrawObjects();
   ImGui::DestroyContext();
   IM_DELETE(atlas_);
   atlas_ = nullptr;
@@ -339,7 +352,6 @@ void UIPainter::BeginFrame(int width, int height, float dt) {
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
   io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   shapeMode_ = false;
   inFrame_ = true;
@@ -378,8 +390,175 @@ void UIPainter::EndFrame() {
   for (int i = 0; i < dd->CmdListsCount; ++i)
     for (const ImDrawCmd& c : dd->CmdLists[i]->CmdBuffer)
       if (!c.UserCallback && c.ElemCount > 0) ++lastDrawCalls_;
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  RenderDrawData(*dd);
   inFrame_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Drawing ImGui's lists
+//
+// ImGui's own OpenGL backend reads back some twenty pieces of GL state before it draws and sets
+// them again after. In a browser every such read is a synchronous call out of WebAssembly into
+// WebGL, and it held the page's main thread for most of each frame. The state around the UI is
+// known instead: the renderer leaves the defaults behind (no blend, depth, cull or scissor, no
+// program or vertex array), so the UI sets what it needs and leaves those defaults again.
+
+namespace {
+
+const char* const kListVertex = R"(
+precision highp float;
+uniform mat4 ProjMtx;
+layout (location = 0) in vec2 Position;
+layout (location = 1) in vec2 UV;
+layout (location = 2) in vec4 Color;
+out vec2 Frag_UV;
+out vec4 Frag_Color;
+void main() {
+  Frag_UV = UV;
+  Frag_Color = Color;
+  gl_Position = ProjMtx * vec4(Position.xy, 0.0, 1.0);
+}
+)";
+
+const char* const kListFragment = R"(
+precision mediump float;
+uniform sampler2D Texture;
+in vec2 Frag_UV;
+in vec4 Frag_Color;
+layout (location = 0) out vec4 Out_Color;
+void main() { Out_Color = Frag_Color * texture(Texture, Frag_UV.st); }
+)";
+
+// Draw-data pixels to clip space, y down, as column-major floats.
+void Ortho(const ImDrawData& dd, float out[16]) {
+  float l = dd.DisplayPos.x, r = l + dd.DisplaySize.x;
+  float t = dd.DisplayPos.y, b = t + dd.DisplaySize.y;
+  const float m[16] = {
+      2.0f / (r - l), 0.0f, 0.0f, 0.0f,  0.0f, 2.0f / (t - b),    0.0f,
+      0.0f,           0.0f, 0.0f, -1.0f, 0.0f, (r + l) / (l - r), (t + b) / (b - t),
+      0.0f,           1.0f};
+  for (int i = 0; i < 16; ++i) out[i] = m[i];
+}
+
+}  // namespace
+
+bool UIPainter::CreateDrawObjects(std::string& error) {
+  std::string log;
+  GLuint prog = LinkProgram(kListVertex, kListFragment, log);
+  if (!prog) {
+    error = "ui: the UI program did not build: " + log;
+    return false;
+  }
+  listProgram_ = prog;
+  listProjection_ = glGetUniformLocation(prog, "ProjMtx");
+  glUseProgram(prog);
+  glUniform1i(glGetUniformLocation(prog, "Texture"), 0);
+  glUseProgram(0);
+  GLuint buffers[2] = {0, 0};
+  glGenBuffers(2, buffers);
+  listVertices_ = buffers[0];
+  listIndices_ = buffers[1];
+  return true;
+}
+
+// A vertex array is not shared between contexts (the programs may be built in another one), so it
+// is made in the context that draws, on its first frame.
+void UIPainter::MakeVertexArray() {
+  GLuint vao = 0;
+  glGenVertexArrays(1, &vao);
+  listVao_ = vao;
+  // One vertex layout for ImGui's program and the shape program: the element buffer is part of the
+  // vertex array's state, the attribute pointers read the vertex buffer bound here.
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, listVertices_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, listIndices_);
+  const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(ImDrawVert, col)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void UIPainter::DeleteDrawObjects() {
+  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+  if (listVao_) glDeleteVertexArrays(1, &listVao_);
+  GLuint buffers[2] = {listVertices_, listIndices_};
+  if (buffers[0] || buffers[1]) glDeleteBuffers(2, buffers);
+  if (listProgram_) glDeleteProgram(listProgram_);
+  fontTexture_ = listVao_ = listVertices_ = listIndices_ = listProgram_ = 0;
+  if (ImGui::GetCurrentContext()) ImGui::GetIO().Fonts->SetTexID(nullptr);
+}
+
+void UIPainter::SetListState(const ImDrawData& dd, int fbWidth, int fbHeight) const {
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glViewport(0, 0, fbWidth, fbHeight);
+  float ortho[16];
+  Ortho(dd, ortho);
+  glUseProgram(listProgram_);
+  glUniformMatrix4fv(listProjection_, 1, GL_FALSE, ortho);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(listVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, listVertices_);
+}
+
+void UIPainter::RenderDrawData(const ImDrawData& dd) {
+  const int fbWidth = static_cast<int>(dd.DisplaySize.x * dd.FramebufferScale.x);
+  const int fbHeight = static_cast<int>(dd.DisplaySize.y * dd.FramebufferScale.y);
+  if (fbWidth <= 0 || fbHeight <= 0 || !listProgram_) return;
+  if (!listVao_) MakeVertexArray();
+  SetListState(dd, fbWidth, fbHeight);
+  const ImVec2 off = dd.DisplayPos, scale = dd.FramebufferScale;
+  GLuint bound = 0;
+  for (int n = 0; n < dd.CmdListsCount; ++n) {
+    const ImDrawList* list = dd.CmdLists[n];
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert),
+                 list->VtxBuffer.Data, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx),
+                 list->IdxBuffer.Data, GL_STREAM_DRAW);
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback) {
+        if (cmd.UserCallback == ImDrawCallback_ResetRenderState)
+          SetListState(dd, fbWidth, fbHeight);
+        else
+          cmd.UserCallback(list, &cmd);
+        continue;
+      }
+      float x0 = (cmd.ClipRect.x - off.x) * scale.x, y0 = (cmd.ClipRect.y - off.y) * scale.y;
+      float x1 = (cmd.ClipRect.z - off.x) * scale.x, y1 = (cmd.ClipRect.w - off.y) * scale.y;
+      if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
+      glScissor(static_cast<int>(x0), static_cast<int>(fbHeight - y1), static_cast<int>(x1 - x0),
+                static_cast<int>(y1 - y0));
+      auto tex = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID()));
+      if (tex != bound) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        bound = tex;
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+    }
+  }
+  // The defaults the renderer expects at the start of its next frame.
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glUseProgram(0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,20 +637,9 @@ void UIPainter::UseShapeProgram(const ImDrawList*, const ImDrawCmd* cmd) {
       2.0f / (r - l), 0.0f, 0.0f, 0.0f,  0.0f, 2.0f / (t - b),    0.0f,
       0.0f,           0.0f, 0.0f, -1.0f, 0.0f, (r + l) / (l - r), (t + b) / (b - t),
       0.0f,           1.0f};
+  // The list's vertex array is bound, with the same attribute layout as ImGui's program.
   glUseProgram(self->shapeProgram_);
   glUniformMatrix4fv(self->shapeProjection_, 1, GL_FALSE, ortho);
-  // The backend's vertex array and buffers are bound; the attributes are pointed at them here in
-  // case its locations are not ours.
-  const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(ImDrawVert, pos)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(ImDrawVert, uv)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offsetof(ImDrawVert, col)));
 }
 
 bool UIPainter::PaintShape(ImDrawList* dl, const UIImage& img, unsigned col, float hiddenRadius) {

@@ -17,6 +17,7 @@ struct ImFontAtlas;
 struct ImDrawList;
 struct ImVec2;
 struct ImDrawCmd;
+struct ImDrawData;
 
 namespace tintbox::desktop {
 
@@ -71,6 +72,12 @@ class UIPainter {
   void PaintText(ImDrawList* dl, const UIText& t);
   ImFont* FontFor(float size, bool bold) const;
   void UploadFontAtlas();
+  // ImGui's draw lists drawn with the painter's own program and buffers (see the .cpp's section).
+  bool CreateDrawObjects(std::string& error);
+  void MakeVertexArray();
+  void DeleteDrawObjects();
+  void SetListState(const ImDrawData& dd, int fbWidth, int fbHeight) const;
+  void RenderDrawData(const ImDrawData& dd);
   void BakeFonts();
   void FinishFontBake();
 
@@ -84,6 +91,8 @@ class UIPainter {
   ImFont* large_ = nullptr;    // baked large, scaled down for everything else
   ImFont* smallBold_ = nullptr;
   ImFont* largeBold_ = nullptr;
+  unsigned listProgram_ = 0, listVao_ = 0, listVertices_ = 0, listIndices_ = 0, fontTexture_ = 0;
+  int listProjection_ = -1;
   // The program that draws circles and rounded rectangles with a per-pixel edge.
   unsigned shapeProgram_ = 0;
   int shapeProjection_ = -1;
