@@ -3,11 +3,26 @@
 //   - what a first visit transfers (the served, compressed bytes the page's resources report);
 //   - navigation to the first interactive game frame (the board is there to touch), against the
 //     same page with an empty scene (its first frame);
-//   - frame rate, game steps and main-thread script time per second on a level, on a 390 x 844
-//     screen at 3 device pixels per CSS pixel, with the canvas size the page draws at.
+//   - play on the biggest level (the most pieces) on a 412 x 915 phone at 2.625 device pixels per
+//     CSS pixel with the CPU slowed 4x (DevTools' throttle): frames and game steps per second, and
+//     how much of the wall time the page's main thread is busy, with the canvas capped at 2 device
+//     pixels per CSS pixel (as shipped) and uncapped, side by side; screenshots of both go to
+//     --shots DIR when given, to look at the text. The busy time is the page's own work: the
+//     animation-frame callbacks (the game's frame: its steps, its GL calls and any wait for the GPU
+//     they force), timed in the page. The browser's task time is printed beside it; under
+//     SwiftShader it also holds the software compositor reading the canvas back every frame, which
+//     even the empty page spends most of its time on and which a phone's GPU does elsewhere.
+//   - with --base-site DIR (another tree's build/web/site): the same play on that site, in turns
+//     with this one, for a before / after table.
+// Goals, each printed with its figure and verdict: main thread busy at most 30 % of the wall time
+// while playing (capped), and 60 game steps a second kept (59.5 or more).
 // Usage: node bench/web_bench.mjs [--level N] [--runs N] [--seconds S] [--scale DPR]
-// (scripts/web-build first)
-import {launch, openGame, startSite, waitFor} from "../tests/web/harness.mjs";
+//                                 [--throttle X] [--shots DIR] [--base-site DIR] [--check]
+// (scripts/web-build first; TINTBOX_SITE names another built site, e.g. an older tree's)
+import {spawn} from "node:child_process";
+import {existsSync, readdirSync, readFileSync} from "node:fs";
+import path from "node:path";
+import {launch, openGame, root, startSite, waitFor} from "../tests/web/harness.mjs";
 
 const flags = ["--level", "--runs", "--seconds", "--scale"];
 const usage = "usage: node bench/web_bench.mjs [--level N] [--runs N] [--seconds S] [--scale DPR]\n" +
@@ -34,16 +49,57 @@ const arg = (name, def) => {
   }
   return v;
 };
-const level = arg("--level", 28);
+// The shipped level with the most pieces (the last of those, by number, as desktop_bench.sh).
+function biggestLevel() {
+  const dir = path.join(root, "content/templates/levels");
+  let best = [0, 1];
+  for (const f of readdirSync(dir)) {
+    const m = f.match(/^level(\d+)\.json$/);
+    if (!m) continue;
+    const doc = JSON.parse(readFileSync(path.join(dir, f), "utf8"));
+    for (const c of (doc.root && doc.root.components) || []) {
+      const n = c.type === "LevelBuilder" && c.fields && c.fields.items ? c.fields.items.length : 0;
+      const k = Number(m[1]);
+      if (n > best[0] || (n === best[0] && k > best[1])) best = [n, k];
+    }
+  }
+  return best[1];
+}
+const level = arg("--level", 0) || biggestLevel();
 const runs = arg("--runs", 5);
 const seconds = arg("--seconds", 5);
-const scale = arg("--scale", 3);
+const scale = arg("--scale", 2.625);
+const throttle = arg("--throttle", 4);
+const shots = process.argv.includes("--shots") ? process.argv[process.argv.indexOf("--shots") + 1]
+                                               : null;
+const check = process.argv.includes("--check");
+const baseSite = process.argv.includes("--base-site")
+                     ? process.argv[process.argv.indexOf("--base-site") + 1] : null;
+if (baseSite && !existsSync(path.join(baseSite, "build.json"))) {
+  console.error(`web_bench: no built site at ${baseSite}`);
+  process.exit(2);
+}
+// Another built site on its own loopback port.
+function serveSite(dir) {
+  const child = spawn(process.execPath, [path.join(root, "src/web/serve.mjs"), dir, "--port", "0"],
+                      {stdio: ["ignore", "pipe", "inherit"]});
+  return new Promise((resolve, reject) => {
+    let text = "";
+    child.stdout.on("data", (d) => {
+      text += d;
+      const m = text.match(/serving (http:\/\/[^ ]+\/)/);
+      if (m) resolve({url: m[1], stop: () => child.kill()});
+    });
+    child.on("exit", (code) => reject(new Error(`the server stopped (${code})`)));
+  });
+}
 const median = (v) => {
   const s = [...v].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 
 const site = await startSite();
+const base = baseSite ? await serveSite(baseSite) : null;
 const browser = await launch();
 const out = {};
 try {
@@ -97,18 +153,37 @@ try {
   }
   out.first_frame_ms = {game: Math.round(median(ready.game)), empty: Math.round(median(ready.empty)),
                         ratio: +(median(ready.game) / median(ready.empty)).toFixed(2), runs};
-  // Steady play on a big level at a phone's full pixel density.
-  {
-    const {ctx, page} = await openGame(browser, site.url,
-                                       {width: 390, height: 844, scale, query: `level=${level}`});
+  // Steady play on the biggest level, on a phone's screen and a phone's CPU: the canvas as
+  // shipped (at most 2 device pixels per CSS pixel) and uncapped, taken in turns.
+  const play = async (url, capped, shot) => {
+    // Every animation-frame callback timed: the page's own work, whatever it waits for.
+    const initScript = (uncap) => {
+      if (uncap) window.tintboxMaxPixelRatio = Infinity;
+      window.tintboxFrameMs = 0;
+      const raf = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (cb) => raf((t) => {
+        const t0 = performance.now();
+        try {
+          cb(t);
+        } finally {
+          window.tintboxFrameMs += performance.now() - t0;
+        }
+      });
+    };
+    const {ctx, page} = await openGame(browser, url, {
+      width: 412, height: 915, scale, query: `level=${level}`,
+      initScript: `(${initScript})(${!capped})`});
     const d = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
     await page.waitForTimeout(1000);
     const cdp = await ctx.newCDPSession(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", {rate: throttle});
     await cdp.send("Performance.enable");
     const metric = async () => Object.fromEntries(
         (await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+    await page.waitForTimeout(500);
     const m0 = await metric();
     const s0 = await page.evaluate(() => window.tintboxSteps());
+    const f0 = await page.evaluate(() => window.tintboxFrameMs);
     const frames = await page.evaluate((ms) => new Promise((ok) => {
       let n = 0;
       const t0 = performance.now();
@@ -117,22 +192,53 @@ try {
     }), seconds * 1000);
     const m1 = await metric();
     const s1 = await page.evaluate(() => window.tintboxSteps());
-    // The pixels drawn, not the screen's: the page caps its density.
+    const f1 = await page.evaluate(() => window.tintboxFrameMs);
+    await cdp.send("Emulation.setCPUThrottlingRate", {rate: 1});
     const [width, height] = await page.evaluate(() => {
       const c = document.querySelector("canvas");
       return [c.width, c.height];
     });
-    out.play = {
-      level, pieces: d.pieces.length, css: "390x844", device_pixel_ratio: scale, width, height,
-      fps: +(frames / seconds).toFixed(1),
-      game_steps_per_s: +((s1 - s0) / seconds).toFixed(1),
-      script_ms_per_s: Math.round((m1.ScriptDuration - m0.ScriptDuration) * 1000 / seconds),
-      task_ms_per_s: Math.round((m1.TaskDuration - m0.TaskDuration) * 1000 / seconds),
+    if (shot) await page.screenshot({path: shot});
+    const wall = m1.Timestamp - m0.Timestamp;
+    const r = {
+      width, height, fps: +(frames / wall).toFixed(1),
+      game_steps_per_s: +((s1 - s0) / wall).toFixed(1),
+      busy_percent: +((f1 - f0) / 10 / wall).toFixed(1),
+      task_percent: +((m1.TaskDuration - m0.TaskDuration) * 100 / wall).toFixed(1),
+      script_ms_per_s: Math.round((m1.ScriptDuration - m0.ScriptDuration) * 1000 / wall),
     };
     await ctx.close();
+    return {pieces: d.pieces.length, r};
+  };
+  const taken = {capped: [], uncapped: [], base: []};
+  let pieces = 0;
+  for (let i = 0; i < Math.min(runs, 3); i++) {
+    for (const capped of [true, false]) {
+      const shot = shots && i === 0 ? path.join(shots, capped ? "capped.png" : "uncapped.png") : null;
+      const p = await play(site.url, capped, shot);
+      pieces = p.pieces;
+      taken[capped ? "capped" : "uncapped"].push(p.r);
+    }
+    if (base) taken.base.push((await play(base.url, true, null)).r);
   }
+  const mid = (list) => Object.fromEntries(Object.keys(list[0]).map((k) => [k, median(list.map((x) => x[k]))]));
+  out.play = {level, pieces, css: "412x915", device_pixel_ratio: scale, cpu_throttle: throttle,
+              capped: mid(taken.capped), uncapped: mid(taken.uncapped)};
+  if (base) out.play.base_site = {dir: baseSite, ...mid(taken.base)};
 } finally {
   await browser.close();
   site.stop();
+  if (base) base.stop();
 }
 console.log(JSON.stringify(out));
+const goals = [
+  ["main thread busy while playing, % of wall time (capped)", out.play.capped.busy_percent, "<=", 30],
+  ["game steps per second (capped)", out.play.capped.game_steps_per_s, ">=", 59.5],
+];
+let missed = 0;
+for (const [what, figure, op, goal] of goals) {
+  const ok = op === "<=" ? figure <= goal : figure >= goal;
+  if (!ok) missed++;
+  console.log(`goal: ${what}: ${figure} (${op} ${goal}) ${ok ? "met" : "MISSED"}`);
+}
+if (check && missed) process.exit(1);
