@@ -311,7 +311,7 @@ class Searcher {
   }
 
   bool TimeUp() {
-    if ((++nodes_ & 255) == 0 && Clock::now() >= deadline_) aborted_ = true;
+    if ((++nodes_ & 15) == 0 && Clock::now() >= deadline_) aborted_ = true;
     return aborted_;
   }
 
@@ -373,6 +373,8 @@ class Searcher {
         std::vector<std::uint8_t> child = states[s];
         Regions(states[s].data(), regions, pool);
         for (const Region& r : regions) {
+          // A big board spends long on one state: the limit is looked at for each patch.
+          if (timed && Clock::now() >= deadline_) return false;
           const int old = states[s][r.cell];
           const std::uint64_t useful = UsefulColours(states[s].data(), r, pool);
           for (int colour = 0; colour < g_.palette; ++colour) {
