@@ -4,6 +4,7 @@
 
 #include "BenchMain.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,10 +42,13 @@ BoardModel Board(const std::function<int(int x, int z)>& colourAt, int borderCol
   return BoardModel(pieces, 1.0f, kColours);
 }
 
-void Run(benchmark::State& state, const BoardModel& board, double timeLimit = 60.0) {
+void Run(benchmark::State& state, const BoardModel& board, double timeLimit = 60.0,
+         std::uint64_t maxNodes = 0) {
   tintbox::solver::Solution s;
+  tintbox::solver::SolveOptions options{timeLimit};
+  options.maxNodes = maxNodes;
   for (auto _ : state) {
-    s = tintbox::solver::Solve(board, {timeLimit});
+    s = tintbox::solver::Solve(board, options);
     benchmark::DoNotOptimize(s.moves);
   }
   state.counters["moves"] = s.moves;
@@ -116,6 +120,23 @@ void BM_SolveNoiseWithin5s(benchmark::State& state) {
   Run(state, Board([&](int x, int z) { return c[x * kHeight + z]; }, 0), 5.0);
 }
 BENCHMARK(BM_SolveNoiseWithin5s)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The game's hint on the same two boards: the search capped at the game scene's `searchNodes`
+// (3000), the clock out of the way, so the time shown is what the cap alone allows a frame.
+constexpr std::uint64_t kHintNodes = 3000;
+
+void BM_HintDiagonals(benchmark::State& state) {
+  Run(state, Board([](int x, int z) { return (x + z) % kColours; }, 0), 60.0, kHintNodes);
+}
+BENCHMARK(BM_HintDiagonals)->Unit(benchmark::kMillisecond);
+
+void BM_HintNoise(benchmark::State& state) {
+  unsigned seed = 99;
+  std::vector<int> c(kWidth * kHeight);
+  for (int& v : c) v = (seed = seed * 1103515245u + 12345u) / 65536 % kColours;
+  Run(state, Board([&](int x, int z) { return c[x * kHeight + z]; }, 0), 60.0, kHintNodes);
+}
+BENCHMARK(BM_HintNoise)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

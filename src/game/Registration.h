@@ -24,8 +24,8 @@ void RegisterBoard(engine::content::Registry& registry);
 void RegisterPaletteBar(engine::content::Registry& registry);
 // presentation/: CameraManager and InstructionManager (haptics have no components).
 void RegisterFeedbackAndCameras(engine::content::Registry& registry);
-// ui/ and presentation/: the interface manager and its hub, upgrades, cash reward, bonus track,
-// tap gauge, end windows, revive outcomes, ad pacing.
+// ui/ and presentation/: the interface manager and its hub, upgrades, the hint button, cash reward,
+// bonus track, tap gauge, end windows, revive outcomes, ad pacing.
 void RegisterInterface(engine::content::Registry& registry);
 // presentation/: EnvironmentShaker, HandUI, ArrowAnimator, WindowDrawer, Pool, LifeTime,
 // CustomEvent, Rotate, FPSDisplay, JoystickController and their records.

@@ -27,6 +27,7 @@
 #include "game/progress/LevelData.h"
 #include "engine/services/AdvertStandIn.h"
 #include "game/ui/EventManager.h"
+#include "game/ui/HintButton.h"
 #include "game/ui/IncrementManager.h"
 #include "game/ui/InterfaceManager.h"
 #include "game/presentation/SymbolMark.h"
@@ -179,6 +180,10 @@ void PlayTemplateOnLoad(engine::SceneObject* level, const std::string& file, int
   GameManager::commandLineLevel = index + 1;
 }
 
+engine::SceneObject* HintButtonObject() {
+  return HintButton::Get ? &HintButton::Get->Object() : nullptr;
+}
+
 void ApplyLevelOverride(int level) { GameManager::commandLineLevel = level; }
 void ApplyDebugOverride(bool debug) { GameManager::commandLineDebug = debug; }
 
@@ -293,6 +298,28 @@ void GameDump(Json& d) {
     Put(d, "ui", std::move(ui));
   else
     Put(d, "ui", nullptr);
+
+  // The hint button: what a hint costs now, and the move it shows (null while none shows).
+  if (const HintButton* h = HintButton::Get) {
+    Json hint = Json::Object();
+    Put(hint, "price", h->price);
+    Put(hint, "free", h->Free());
+    Put(hint, "available", h->Available());
+    Put(hint, "waiting", h->Waiting());
+    if (h->Shown()) {
+      Json move = Json::Object();
+      Put(move, "piece", h->HintPiece());
+      Put(move, "colour", h->HintColour());
+      Put(move, "pointing", h->PointsAtPiece() ? "piece" : "colour");
+      Put(move, "proven", h->Proven());
+      Put(hint, "move", std::move(move));
+    } else {
+      Put(hint, "move", nullptr);
+    }
+    Put(d, "hint", std::move(hint));
+  } else {
+    Put(d, "hint", nullptr);
+  }
 
   // Each hint's state: "hidden", "shown", "faded" ("none" without an animator); null without the
   // hints manager.

@@ -32,6 +32,7 @@ engine::SceneObject* PaletteButton(int colour);  // the palette bar's button of 
 void GameLevelState(LevelState& out);
 bool GameBoard(board::BoardModel& out, std::string& error);  // the live level's pieces
 engine::SceneObject* RestartButton();                        // the open end window's, or null
+engine::SceneObject* HintButtonObject();                     // the HUD's hint button, or null
 // On each scene load that brings up the game manager: the first puts `level` in the game's list
 // in the place of the template loaded from `file` (or of level 2) and plays it; a later one calls
 // `left` (the game moved on from it).

@@ -179,6 +179,12 @@ const std::vector<CommandRow> kRows = {
    [](S& s, const C& c, O&, E& e) { return s.Click(c.text, e); },
    nullptr, false, false},
 
+  {"hint", "{\"hint\": true}", nullptr,
+   [](const Json&, C&, E&) { return true; },
+   [](const C&) { return Line("hint", "true"); },
+   [](S& s, const C&, O&, E& e) { return s.AskHint(e); },
+   nullptr, false, false},
+
   // Output and control
   {"dump", "{\"dump\": true}", nullptr,
    [](const Json&, C&, E&) { return true; },

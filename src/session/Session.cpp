@@ -295,6 +295,30 @@ bool Session::Click(const std::string& path, std::string& error) {
   return true;
 }
 
+bool Session::AimHint(glm::vec2& out, std::string& error) {
+  engine::SceneObject* button = HintButtonObject();
+  if (!button || !button->ActiveInHierarchy()) {
+    error = "no hint button on screen";
+    return false;
+  }
+  engine::ui::UpdateLayout();
+  auto c = engine::ui::ScreenCenter(*button);
+  if (!c) {
+    error = "the hint button is not on a canvas";
+    return false;
+  }
+  out = *c;
+  return true;
+}
+
+bool Session::AskHint(std::string& error) {
+  glm::vec2 at;
+  if (!AimHint(at, error)) return false;
+  PressAt(at);
+  Release();
+  return true;
+}
+
 bool Session::AimPalette(int colour, glm::vec2& out, std::string& error) {
   engine::SceneObject* button = PaletteButton(colour);
   if (!button) {

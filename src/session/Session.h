@@ -97,10 +97,13 @@ class Session {
   bool PressPiece(int index, std::string& error);
   bool Click(const std::string& path, std::string& error);
   bool Pick(int colour, std::string& error);
+  // Presses the HUD's hint button as a player would.
+  bool AskHint(std::string& error);
   // Where those presses land (screen pixels, origin bottom-left), for a front end whose input
   // comes from outside (a browser test's touches).
   bool AimPiece(int index, glm::vec2& out, std::string& error);
   bool AimPalette(int colour, glm::vec2& out, std::string& error);
+  bool AimHint(glm::vec2& out, std::string& error);
 
   // The level's state; what a front end needs of the game beyond the dump.
   LevelState Level() const;

@@ -131,15 +131,17 @@ EMSCRIPTEN_KEEPALIVE const char* tintbox_dump() {
   return g_app->dump.c_str();
 }
 
-// Where a touch on board piece `index` (kind 0) or on the palette button of colour `index` (kind
-// 1) lands: screen pixels, origin bottom-left, in out[0], out[1]. 0 when it cannot be aimed at.
+// Where a touch on board piece `index` (kind 0), on the palette button of colour `index` (kind
+// 1) or on the hint button (kind 2) lands: screen pixels, origin bottom-left, in out[0], out[1].
+// 0 when it cannot be aimed at.
 EMSCRIPTEN_KEEPALIVE int tintbox_aim(int kind, int index, float* out) {
   using tintbox::web::g_app;
   if (!g_app || !g_app->game || !out) return 0;
   glm::vec2 p;
   std::string error;
-  bool ok =
-      kind == 0 ? g_app->game->AimPiece(index, p, error) : g_app->game->AimPalette(index, p, error);
+  bool ok = kind == 0   ? g_app->game->AimPiece(index, p, error)
+            : kind == 1 ? g_app->game->AimPalette(index, p, error)
+                        : g_app->game->AimHint(p, error);
   if (!ok) return 0;
   out[0] = p.x;
   out[1] = p.y;

@@ -42,6 +42,7 @@ TEST(ScriptCommands, EachPrinterGivesBackTheLineItsParserRead) {
       R"({"release": true})",
       R"({"click": "/Canvas/HUD/TopBar/RestartButton"})",
       R"({"click": "/A \"quoted\" \\ name"})",
+      R"({"hint": true})",
       R"({"dump": true})",
       R"({"quit": true})",
       R"({"seed": 9223372036854775807})",

@@ -180,4 +180,17 @@ TEST(SolverArgs, TheTimeLimitIsAFiniteNumberOfSeconds) {
       RunTool(kSolver, "--content " + kShipped.string() + " --time-limit 2.5 " + kLevel).status, 0);
 }
 
+TEST(SolverArgs, TheNodeCapIsAWholeNumberAboveZero) {
+  if (!fs::exists(kSolver)) GTEST_SKIP() << "tintbox-solve not built";
+  for (const char* cap : {"0", "-5", "1.5", "many", "99999999999999999999"}) {
+    SCOPED_TRACE(cap);
+    const ToolRun r =
+        RunTool(kSolver, "--content " + kShipped.string() + " --max-nodes " + cap + " " + kLevel);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("--max-nodes"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(
+      RunTool(kSolver, "--content " + kShipped.string() + " --max-nodes 3000 " + kLevel).status, 0);
+}
+
 }  // namespace

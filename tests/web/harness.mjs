@@ -202,6 +202,12 @@ export async function aimPalette(page, colour) {
   return toPage(page, p);
 }
 
+export async function aimHint(page) {
+  const p = await page.evaluate(() => window.tintboxAim("hint"));
+  if (!p) throw new Error("the hint button cannot be aimed at");
+  return toPage(page, p);
+}
+
 export async function tapAt(page, point) {
   if (page.touchscreen) await page.touchscreen.tap(point.x, point.y);
   else await page.tap(point.x, point.y);

@@ -312,7 +312,11 @@ class Searcher {
 
   bool TimeUp() {
     if ((++nodes_ & 15) == 0 && Clock::now() >= deadline_) aborted_ = true;
+    if (nodeLimit_ && nodes_ >= nodeLimit_) aborted_ = true;
     return aborted_;
+  }
+  bool OverBudget() const {
+    return Clock::now() >= deadline_ || (nodeLimit_ && nodes_ >= nodeLimit_);
   }
 
   // Iterative deepening. Returns the moves of an optimal solution shorter than `upperBound`, or
@@ -369,12 +373,12 @@ class Searcher {
       std::vector<Candidate> candidates;
       std::unordered_set<std::uint64_t> unique;
       for (int s = 0; s < static_cast<int>(states.size()); ++s) {
-        if (timed && Clock::now() >= deadline_) return false;
+        if (timed && OverBudget()) return false;
         std::vector<std::uint8_t> child = states[s];
         Regions(states[s].data(), regions, pool);
         for (const Region& r : regions) {
           // A big board spends long on one state: the limit is looked at for each patch.
-          if (timed && Clock::now() >= deadline_) return false;
+          if (timed && OverBudget()) return false;
           const int old = states[s][r.cell];
           const std::uint64_t useful = UsefulColours(states[s].data(), r, pool);
           for (int colour = 0; colour < g_.palette; ++colour) {
@@ -391,6 +395,7 @@ class Searcher {
               std::reverse(out.begin(), out.end());
               return true;
             }
+            ++nodes_;
             if (unique.insert(hash).second) {
               const int score = Heuristic(child.data(), count) * 4096 + RegionCount(child.data());
               candidates.push_back({s, {r.cell, colour}, score, hash});
@@ -434,6 +439,8 @@ class Searcher {
   }
 
   void SetDeadline(Clock::time_point deadline) { deadline_ = deadline; }
+  // The node count at which the work stops (0: no limit).
+  void SetNodeLimit(std::uint64_t limit) { nodeLimit_ = limit; }
   std::uint64_t Nodes() const { return nodes_; }
   bool Aborted() const { return aborted_; }
 
@@ -542,6 +549,7 @@ class Searcher {
   std::vector<std::vector<std::uint8_t>> cur_;
   std::vector<Move> path_;
   std::uint64_t nodes_ = 0;
+  std::uint64_t nodeLimit_ = 0;
   bool aborted_ = false;
 };
 
@@ -628,6 +636,10 @@ Solution Solve(const board::BoardModel& board, const SolveOptions& options) {
       started + std::chrono::duration_cast<Clock::duration>(
                     std::chrono::duration<double>(0.8 * std::max(0.0, options.timeLimitSeconds)));
   searcher.SetDeadline(exactDeadline);
+  // The cap is shared the same way; the quick answer is not counted: it always runs to its end.
+  const std::uint64_t capStart = searcher.Nodes();
+  if (options.maxNodes)
+    searcher.SetNodeLimit(capStart + std::max<std::uint64_t>(1, options.maxNodes * 4 / 5));
   std::vector<Move> exact;
   int lowerBound = solution.lowerBound;
   if (upper > lowerBound && searcher.Deepen(graph.colours, upper, exact, lowerBound)) {
@@ -640,6 +652,7 @@ Solution Solve(const board::BoardModel& board, const SolveOptions& options) {
     if (haveBest) lowerBound = static_cast<int>(best.size());
   } else if (searcher.Aborted()) {
     searcher.SetDeadline(deadline);
+    if (options.maxNodes) searcher.SetNodeLimit(capStart + options.maxNodes);
     consider(16, true);
     consider(256, true);
     // A fallback that meets the bound the exact search had reached is optimal after all.

@@ -34,6 +34,11 @@ struct SolveOptions {
   bool allColours = false;
   // Where the time limit counts from (see timeLimitSeconds).
   std::chrono::steady_clock::time_point since{};
+  // A cap on the work, counted in search nodes (0: none), shared as the time is: the exact search
+  // stops at four fifths of it, and the wider beams that follow spend the rest (the first, narrow
+  // beam is not counted). Unlike the clock it gives the same answer on every machine, so a caller
+  // inside a frame (the game's hint) can bound its cost and still be repeatable.
+  std::uint64_t maxNodes = 0;
 };
 
 struct Solution {

@@ -3,6 +3,7 @@
 #include "engine/content/Registry.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/Registration.h"
 #include "game/presentation/MediaManager.h"
@@ -11,6 +12,7 @@
 #include "game/ui/CashManager.h"
 #include "game/ui/EventManager.h"
 #include "game/ui/GameOverWindow.h"
+#include "game/ui/HintButton.h"
 #include "game/ui/IncrementManager.h"
 #include "game/ui/InterfaceManager.h"
 #include "game/ui/ReviveContinuation.h"
@@ -76,6 +78,21 @@ void RegisterManager(engine::content::Registry& r) {
       .Op("ValidateHapticButton", &IM::ValidateHapticButton)
       .Op("ChangeColorBlind", &IM::ChangeColorBlind)
       .Op("ValidateColorBlindButton", &IM::ValidateColorBlindButton);
+
+  using HB = HintButton;
+  r.Component<HB>("HintButton")
+      .Field("price", &HB::price)
+      .Field("pointer", &HB::pointer)
+      .Field("paletteTurn", &HB::paletteTurn)
+      .Field("glide", &HB::glide)
+      .Field("priceText", &HB::priceText)
+      .Field("freeText", &HB::freeText)
+      .Field("look", &HB::look)
+      .Field("unavailableAlpha", &HB::unavailableAlpha)
+      .Field("searchNodes", &HB::searchNodes)
+      .Field("OnHintShown", &HB::OnHintShown)
+      .Field("OnHintRefused", &HB::OnHintRefused)
+      .Op("ShowHint", &HB::ShowHint);
 
   using EM = EventManager;
   r.Component<EM>("EventManager")

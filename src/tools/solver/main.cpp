@@ -30,6 +30,8 @@ const char* kHelp =
     "  --time-limit S    stop after S seconds a level (default 10; reading and building the level\n"
     "                    count) and give the best sequence found, marked \"proven\": false, or\n"
     "                    \"moves\": -1 when none was found in time\n"
+    "  --max-nodes N     stop the search after N search nodes (the game's hint caps its work so)\n"
+    "                    and give the best sequence found the same way\n"
     "  --all-colours     also try colours that no neighbour of the tapped patch shows\n"
     "  --text            a readable account instead of the JSON line\n"
     "\n"
@@ -63,6 +65,13 @@ int main(int argc, char** argv) {
       if (!tintbox::tools::ParseReal(argv[++i], 0.0, kMaxSeconds, options.timeLimitSeconds))
         return Fail(std::string("--time-limit needs seconds ") +
                     tintbox::tools::RangeText(0.0, kMaxSeconds) + ", got " + argv[i]);
+    } else if (a == "--max-nodes" && i + 1 < argc) {
+      constexpr long long kMaxNodes = 1000000000000LL;
+      long long nodes = 0;
+      if (!tintbox::tools::ParseWhole(argv[++i], 1LL, kMaxNodes, nodes))
+        return Fail(std::string("--max-nodes needs a whole number from 1 to ") +
+                    std::to_string(kMaxNodes) + ", got " + argv[i]);
+      options.maxNodes = static_cast<std::uint64_t>(nodes);
     } else if (a == "--all-colours" || a == "--all-colors") {
       options.allColours = true;
     } else if (a == "--text") {

@@ -224,12 +224,13 @@
 
   // What tests and the curious read: the game's state as the headless host dumps it.
   window.tintboxDump = () => JSON.parse(Module.UTF8ToString(Module._tintbox_dump()));
-  // Where a touch on a board piece or a palette colour lands: [x, y] in canvas pixels from the
-  // bottom left, or null.
+  // Where a touch on a board piece, a palette colour or the hint button lands: [x, y] in canvas
+  // pixels from the bottom left, or null.
   window.tintboxAim = (kind, index) => {
     const out = Module._malloc(8);
     try {
-      if (!Module._tintbox_aim(kind === "piece" ? 0 : 1, index, out)) return null;
+      const which = {piece: 0, palette: 1, hint: 2}[kind];
+      if (which === undefined || !Module._tintbox_aim(which, index || 0, out)) return null;
       return [Module.HEAPF32[out >> 2], Module.HEAPF32[(out >> 2) + 1]];
     } finally {
       Module._free(out);

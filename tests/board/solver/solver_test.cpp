@@ -180,3 +180,30 @@ TEST(Solver, TimeLimitGivesALabelledBestFoundAnswer) {
   EXPECT_GE(s.lowerBound, tintbox::solver::LowerBound(board));
   EXPECT_LT(s.seconds, 2.0);
 }
+
+// A node cap stops the work where the clock would, with the same labelled answer on every run:
+// what the game's hint leans on inside a frame.
+TEST(Solver, NodeCapBoundsTheWorkAndRepeatsItsAnswer) {
+  std::mt19937 rng(7);
+  std::vector<std::string> rows(12, std::string(12, '0'));
+  for (auto& row : rows)
+    for (char& ch : row) ch = static_cast<char>('0' + rng() % 6);
+  const BoardModel board = Grid(rows, 0);
+  SolveOptions capped{60.0};
+  capped.maxNodes = 1000;
+  const Solution a = Solve(board, capped), b = Solve(board, capped);
+  EXPECT_FALSE(a.proven);
+  ASSERT_GT(a.moves, 0);
+  EXPECT_EQ(Replay(board, a), "");
+  // Past the first beam, which always runs to its end, the exact search and the fallback beams
+  // share the cap (a beam checks it once per state it widens, so it may pass by one state's
+  // children).
+  SolveOptions firstBeamOnly = capped;
+  firstBeamOnly.maxNodes = 1;
+  EXPECT_LE(a.nodes, Solve(board, firstBeamOnly).nodes + capped.maxNodes * 3 / 2);
+  EXPECT_EQ(a.sequence, b.sequence);
+  EXPECT_EQ(a.nodes, b.nodes);
+  // A board small enough to finish within the cap is still proven.
+  const Solution small = Solve(Grid({"012", "120", "201"}, 0), capped);
+  EXPECT_TRUE(small.proven);
+}

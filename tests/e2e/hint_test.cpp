@@ -1,0 +1,229 @@
+// The hint button in the shipped game scene, pressed through the real pointer path: what it shows
+// and costs, that following it wins in the fewest moves, that it waits for a wave to settle, and
+// that it is free after a loss to a player who cannot pay.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "JsonView.h"
+#include "board/solver/Solver.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/board/LevelBuilder.h"
+#include "game/progress/KIT.h"
+#include "game/progress/LevelData.h"
+#include "game/ui/HintButton.h"
+#include "session/Session.h"
+
+using tintbox::session::Options;
+using tintbox::session::Session;
+
+namespace {
+
+class HintPlay : public ::testing::Test {
+ protected:
+  void Boot(const char* saveName, int level) {
+    Options o;
+    o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
+    o.save = std::string(TINTBOX_BINARY_DIR) + "/e2e-hint-" + saveName + ".db";
+    std::remove(o.save.c_str());
+    std::remove((o.save + "-wal").c_str());
+    o.level = level;
+    options_ = o;
+    Launch();
+  }
+  void Relaunch() {
+    host_.reset();
+    Launch();
+  }
+  void Launch() {
+    host_ = std::make_unique<Session>(options_);
+    std::string err;
+    ASSERT_TRUE(host_->Boot(err)) << err;
+    ASSERT_TRUE(host_->RunUntil("scene_loaded", 10));
+    ASSERT_TRUE(WaitForBoard());
+  }
+  bool WaitForBoard() {
+    for (int i = 0; i < 600; ++i) {
+      if (host_->Level().ready) {
+        host_->StepFrames(2);
+        return true;
+      }
+      host_->Step();
+    }
+    return false;
+  }
+  testjson::View Dump() { return testjson::Hold(host_->Dump()); }
+  void AskHint() {
+    std::string err;
+    ASSERT_TRUE(host_->AskHint(err)) << err;
+    host_->StepFrames(2);
+  }
+  bool Raised(testjson::View d, const std::string& hook) {
+    for (testjson::View h : d["hooks"])
+      if (h.get<std::string>() == hook) return true;
+    return false;
+  }
+  int Fewest() {
+    tintbox::board::BoardModel board;
+    std::string err;
+    EXPECT_TRUE(host_->ReadBoard(board, err)) << err;
+    return tintbox::solver::Solve(board).moves;
+  }
+
+  Options options_;
+  std::unique_ptr<Session> host_;
+};
+
+// Colour first, then the piece; paid once per hint and never a move; followed hint by hint it
+// wins the level in the fewest moves there are.
+TEST_F(HintPlay, FollowedHintsWinInTheFewestMovesAndEachCostsThePrice) {
+  Boot("follow", 14);
+  const int fewest = Fewest();
+  ASSERT_GT(fewest, 1);
+  KIT::Data::Money = 1000;
+  testjson::View d = Dump();
+  const int price = d["hint"]["price"].get<int>();
+  ASSERT_GT(price, 0);
+  EXPECT_TRUE(d["hint"]["move"].is_null());
+
+  for (int move = 0; move < fewest; ++move) {
+    AskHint();
+    d = Dump();
+    ASSERT_FALSE(d["hint"]["move"].is_null()) << "move " << move;
+    const int piece = d["hint"]["move"]["piece"].get<int>();
+    const int colour = d["hint"]["move"]["colour"].get<int>();
+    EXPECT_TRUE(d["hint"]["move"]["proven"].get<bool>());
+    EXPECT_EQ(d["progress"]["money"].get<int>(), 1000 - (move + 1) * price);
+    EXPECT_EQ(d["moves"].get<int>(), move) << "a hint spends no move";
+    if (move == 0) {
+      // The balance that paid is on the save at once.
+      bool saved = false;
+      for (testjson::View k : d["saved_keys"]) saved = saved || k.get<std::string>() == "Money";
+      EXPECT_TRUE(saved);
+    }
+    const bool picked = d["level_state"]["color_selected"].get<bool>() &&
+                        d["level_state"]["current_material"].get<int>() == colour;
+    EXPECT_EQ(d["hint"]["move"]["pointing"].get<std::string>(), picked ? "piece" : "colour");
+    // Asking again while it shows costs nothing.
+    AskHint();
+    EXPECT_EQ(Dump()["progress"]["money"].get<int>(), 1000 - (move + 1) * price);
+
+    std::string err;
+    ASSERT_TRUE(host_->Pick(colour, err)) << err;
+    host_->StepFrames(2);
+    EXPECT_EQ(Dump()["hint"]["move"]["pointing"].get<std::string>(), "piece");
+    ASSERT_TRUE(host_->TapPiece(piece, err)) << err;
+    host_->StepFrames(2);
+    EXPECT_TRUE(Dump()["hint"]["move"].is_null()) << "the tap takes the hint away";
+    ASSERT_TRUE(host_->RunUntil("idle", 10));
+  }
+  EXPECT_TRUE(host_->RunUntil("puzzle_complete", 5));
+  d = Dump();
+  EXPECT_EQ(d["moves"].get<int>(), fewest);
+}
+
+// A thumb's target on the smallest phone the game lays out for (44 points across at 360 wide),
+// whole on the screen.
+TEST_F(HintPlay, TheButtonIsAThumbWideOnASmallPhone) {
+  Boot("size", 14);
+  ASSERT_TRUE(HintButton::Get);
+  const int width = engine::Screen::width, height = engine::Screen::height;
+  engine::Screen::width = 360;
+  engine::Screen::height = 640;
+  engine::ui::UpdateLayout();
+  const auto* rect = HintButton::Get->Object().GetComponent<engine::RectTransform>();
+  ASSERT_TRUE(rect);
+  const engine::Rect r = rect->ScreenRect();
+  engine::Screen::width = width;
+  engine::Screen::height = height;
+  EXPECT_GE(r.width, 44.0f);
+  EXPECT_GE(r.height, 44.0f);
+  EXPECT_GE(r.x, 0.0f);
+  EXPECT_GE(r.y, 0.0f);
+  EXPECT_LE(r.x + r.width, 360.0f);
+  EXPECT_LE(r.y + r.height, 640.0f);
+}
+
+// Asked while a wave still runs, the hint comes once the pieces rest, for the board as it then
+// stands.
+TEST_F(HintPlay, WaitsForTheWaveAndHintsTheBoardItLeaves) {
+  Boot("wave", 14);
+  KIT::Data::Money = 100;
+  std::string err;
+  ASSERT_TRUE(host_->Pick(1, err)) << err;
+  ASSERT_TRUE(host_->TapPiece(0, err)) << err;
+  AskHint();
+  testjson::View d = Dump();
+  EXPECT_TRUE(d["hint"]["waiting"].get<bool>());
+  EXPECT_TRUE(d["hint"]["move"].is_null());
+  EXPECT_EQ(d["progress"]["money"].get<int>(), 100) << "nothing paid before it shows";
+  ASSERT_TRUE(host_->RunUntil("idle", 10));
+  host_->StepFrames(1);
+  d = Dump();
+  ASSERT_FALSE(d["hint"]["move"].is_null());
+  // Its move starts a shortest way from the board after the wave.
+  tintbox::board::BoardModel board;
+  ASSERT_TRUE(host_->ReadBoard(board, err)) << err;
+  const int fewest = tintbox::solver::Solve(board).moves;
+  board.ApplyInPlace(d["hint"]["move"]["piece"].get<int>(), d["hint"]["move"]["colour"].get<int>());
+  EXPECT_EQ(tintbox::solver::Solve(board).moves, fewest - 1);
+}
+
+// Without the money a hint is refused (the money counter's shake), until the level was lost: then
+// the next attempt's hints are free to a player who still cannot pay, and paid again by one who
+// can.
+TEST_F(HintPlay, RefusedWithoutMoneyAndFreeAfterALossToAPlayerWhoCannotPay) {
+  Boot("loss", 5);
+  KIT::Data::Money = 5;
+  AskHint();
+  testjson::View d = Dump();
+  EXPECT_TRUE(d["hint"]["move"].is_null());
+  EXPECT_FALSE(d["hint"]["free"].get<bool>());
+  EXPECT_TRUE(Raised(d, "HintButton.OnHintRefused"));
+  EXPECT_EQ(d["progress"]["money"].get<int>(), 5);
+
+  // Lose: spend the budget on taps that solve nothing, then let the revive offer run out.
+  std::string err;
+  for (int move = 0; move < 40 && !host_->Condition("revive_offered") && !KIT::Data::GameOver;
+       ++move) {
+    ASSERT_TRUE(host_->Pick(move % 2, err)) << err;
+    ASSERT_TRUE(host_->TapPiece(0, err)) << err;
+    ASSERT_TRUE(host_->RunUntil("idle", 10));
+    host_->StepSeconds(1);
+  }
+  ASSERT_TRUE(host_->RunUntil("game_over", 60));
+  ASSERT_FALSE(KIT::Data::GameWin);
+  ASSERT_TRUE(host_->Restart(30, err)) << err;
+  ASSERT_TRUE(host_->RunUntil("scene_loaded", 10));
+  ASSERT_TRUE(WaitForBoard());
+  ASSERT_EQ(KIT::Data::Level, 5);
+
+  KIT::Data::Money = 5;
+  d = Dump();
+  EXPECT_TRUE(d["hint"]["free"].get<bool>());
+  // So it is after a relaunch on the same save.
+  Relaunch();
+  KIT::Data::Money = 5;
+  EXPECT_TRUE(Dump()["hint"]["free"].get<bool>());
+  AskHint();
+  d = Dump();
+  EXPECT_FALSE(d["hint"]["move"].is_null());
+  EXPECT_EQ(d["progress"]["money"].get<int>(), 5);
+
+  // One who can pay, pays.
+  ASSERT_TRUE(host_->Pick(d["hint"]["move"]["colour"].get<int>(), err)) << err;
+  ASSERT_TRUE(host_->TapPiece(d["hint"]["move"]["piece"].get<int>(), err)) << err;
+  ASSERT_TRUE(host_->RunUntil("idle", 10));
+  KIT::Data::Money = 500;
+  EXPECT_FALSE(Dump()["hint"]["free"].get<bool>());
+  AskHint();
+  d = Dump();
+  EXPECT_FALSE(d["hint"]["move"].is_null());
+  EXPECT_EQ(d["progress"]["money"].get<int>(), 500 - d["hint"]["price"].get<int>());
+}
+
+}  // namespace
