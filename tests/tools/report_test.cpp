@@ -51,6 +51,30 @@ TEST(LevelReport, TheShippedCurveMeetsItsGoals) {
         << "levels " << i << " and " << i + 1 << " have one size";
 }
 
+// A budget of two billion moves draws as the top of an axis no level comes near, as quickly as any
+// other chart (the axis once had a grid line every five moves up to it).
+TEST(LevelReport, AHugeBudgetIsDrawnAtTheTopOfTheChart) {
+  std::vector<tintbox::report::Row> rows(3);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].level = static_cast<int>(i) + 1;
+    rows[i].recommended = 6;
+    rows[i].fewest = 4;
+  }
+  const std::string dir = ::testing::TempDir();
+  auto chart = [&](int budget, const std::string& name) {
+    rows[1].recommended = budget;
+    std::string err;
+    EXPECT_TRUE(tintbox::report::WriteChart(rows, dir + name, err)) << err;
+    std::ifstream in(dir + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string huge = chart(2147483647, "huge.png"), top = chart(500, "top.png");
+  EXPECT_FALSE(huge.empty());
+  EXPECT_EQ(huge, top);
+  std::remove((dir + "huge.png").c_str());
+  std::remove((dir + "top.png").c_str());
+}
+
 TEST(LevelReport, PastTheListTheHarderLevelsComeBack) {
   tintbox::report::GameLevels game;
   std::string err;

@@ -58,12 +58,18 @@ bool WriteChart(const std::vector<Row>& rows, const std::string& pngPath, std::s
   const int left = 40, right = 40, top = 20, bottom = 30;
   const int plotW = step * n, plotH = 360;
   Canvas c(left + plotW + right, top + plotH + bottom);
+  // A budget of two billion moves would give the axis as many grid lines (and overflow the
+  // rounding below): the axis stops at a height no level comes near, and taller values are drawn
+  // at the top.
+  constexpr int kMostChartMoves = 500;
   int maxMoves = 1;
   for (const Row& r : rows)
     maxMoves = std::max({maxMoves, r.recommended, r.fewest, r.greedy.moves, r.best.moves});
-  maxMoves = (maxMoves + 4) / 5 * 5;
+  maxMoves = (std::min(maxMoves, kMostChartMoves) + 4) / 5 * 5;
   auto x = [&](int i) { return left + step * i + step / 2.0; };
-  auto yMoves = [&](double m) { return top + plotH - plotH * m / maxMoves; };
+  auto yMoves = [&](double m) {
+    return top + plotH - plotH * std::min(m, static_cast<double>(maxMoves)) / maxMoves;
+  };
   auto yRate = [&](double rate) { return top + plotH - plotH * rate; };
 
   const Rgb grid{225, 225, 225}, axis{90, 90, 90}, hard{255, 226, 214};
