@@ -2,6 +2,7 @@
 // texts and when the buttons show.
 #include <climits>
 
+#include "game/ui/BonusUpgrade.h"
 #include "game/ui/ReviveContinuation.h"
 #include "interface_fixture.h"
 
@@ -241,9 +242,13 @@ TEST_F(IncrementTest, TheBonusUpgradeMultipliesTheNotesAndTheReviveUpgradeAddsMo
   level = 3;
   Boot();
   inc()->GetData("power")->Value = 1.5f;
-  ui()->bonusUpgradeKey = "power";
   KIT::Data::Money = 0;
-  ui()->SetBonus(10, 4);
+  ui()->SetBonus(10, 4);  // as the game manager configures the bonus
+  auto* bonus = ui()->Object().AddComponent<BonusUpgrade>();
+  bonus->cashManager = ui()->cashManager;
+  bonus->upgradeKey = "power";
+  bonus->Apply();  // bound after the upgrades load
+  bonus->Apply();  // once per level
   ui()->ProceedGameOver(true);
   EXPECT_EQ(KIT::Data::Money, 60);
   EXPECT_EQ(engine::SaveStore::Get().GetInt("Money", 0), 60);

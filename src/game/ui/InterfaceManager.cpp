@@ -117,14 +117,7 @@ void InterfaceManager::ProceedGameOver(bool win) {
     SetActive(gameOverWindowCup, false);
     SetActive(gameOverWindowReward, true);
     KIT::Data::FakeMoney = KIT::Data::Money;
-    if (cashManager) {
-      // The bonus upgrade makes every note worth more; the notes count up by the larger value.
-      const float factor = IncrementManager::ValueOf(bonusUpgradeKey, 1.0f);
-      if (factor > 1.0f && factor < 1000.0f)
-        cashManager->noteBalance = static_cast<int>(
-            std::min(2.0e9f, std::round(static_cast<float>(cashManager->noteBalance) * factor)));
-      KIT::Data::Money = sat::Add(KIT::Data::Money, cashManager->Bonus());
-    }
+    if (cashManager) KIT::Data::Money = sat::Add(KIT::Data::Money, cashManager->Bonus());
   }
   if (EventManager* hub = Events()) hub->OnGameOverEvent(win);
   KIT::Data::Save(win);

@@ -62,8 +62,6 @@ class InterfaceManager : public engine::Behaviour<InterfaceManager> {
   int pointsPerSpareMove = 50;
   // Where the end window says what the score was made of (may be unset).
   engine::Text* scoreBreakdownText = nullptr;
-  // The upgrade whose value multiplies the cash bonus of every third level ("" for none).
-  std::string bonusUpgradeKey;
   EventManager* eventManager = nullptr;          // looked up on the first frame
   IncrementManager* incrementManager = nullptr;  // looked up on the first frame
   MediaManager* mediaManager = nullptr;          // looked up on the first frame

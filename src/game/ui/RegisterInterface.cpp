@@ -8,6 +8,7 @@
 #include "game/Registration.h"
 #include "game/presentation/MediaManager.h"
 #include "game/ui/BonusProgress.h"
+#include "game/ui/BonusUpgrade.h"
 #include "game/ui/Booster.h"
 #include "game/ui/CashManager.h"
 #include "game/ui/EventManager.h"
@@ -50,7 +51,6 @@ void RegisterManager(engine::content::Registry& r) {
       .Field("pointsPerPiece", &IM::pointsPerPiece)
       .Field("pointsPerSpareMove", &IM::pointsPerSpareMove)
       .Field("scoreBreakdownText", &IM::scoreBreakdownText)
-      .Field("bonusUpgradeKey", &IM::bonusUpgradeKey)
       .Op("StartGame", &IM::StartGame)
       .Op("GameOver", &IM::GameOver)
       .Op("ProceedGameOver", &IM::ProceedGameOver)
@@ -202,6 +202,10 @@ void RegisterEndWindows(engine::content::Registry& r) {
       .Field("button", &ReviveController::button)
       .Op("ContinueButtonClick", &ReviveController::ContinueButtonClick)
       .Op("SkipButtonClick", &ReviveController::SkipButtonClick);
+  r.Component<BonusUpgrade>("BonusUpgrade")
+      .Field("cashManager", &BonusUpgrade::cashManager)
+      .Field("upgradeKey", &BonusUpgrade::upgradeKey)
+      .Op("Apply", &BonusUpgrade::Apply);
   r.Component<ReviveContinuation>("ReviveContinuation")
       .Field("extraMoves", &ReviveContinuation::extraMoves)
       .Field("starShownState", &ReviveContinuation::starShownState)
