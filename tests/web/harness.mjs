@@ -61,10 +61,11 @@ export function chromiumPath() {
   return p;
 }
 
-export async function startSite() {
-  if (!existsSync(path.join(siteDir, "build.json")))
-    throw new Error(`no built site at ${siteDir} (scripts/web-build makes it)`);
-  const child = spawn(process.execPath, [path.join(root, "src/web/serve.mjs"), siteDir, "--port", "0"],
+// The site (or a copy of it in `dir`) served on loopback.
+export async function startSite(dir = siteDir) {
+  if (!existsSync(path.join(dir, "build.json")))
+    throw new Error(`no built site at ${dir} (scripts/web-build makes it)`);
+  const child = spawn(process.execPath, [path.join(root, "src/web/serve.mjs"), dir, "--port", "0"],
                       {stdio: ["ignore", "pipe", "inherit"]});
   const url = await new Promise((resolve, reject) => {
     let out = "";

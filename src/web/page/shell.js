@@ -219,8 +219,62 @@
   }
   start().catch((e) => fail(String(e && e.message || e)));
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:")
-    navigator.serviceWorker.register("sw.js").catch(() => {});
+  // ---- updates --------------------------------------------------------------------------------
+  // The service worker keeps one build whole (sw.js). A newer build, once installed, waits; between
+  // levels (the end window, or a level not yet begun) a button offers it, and the tap saves, lets
+  // the new build take over and reloads into it. Mid-level nothing changes.
+  const update = {ready: false, shown: false, worker: null, timer: 0};
+  window.tintboxUpdate = update;
+  const updateButton = document.getElementById("update");
+  function betweenLevels() {
+    try {
+      const d = window.tintboxDump();
+      return d.progress && (d.progress.game_over || (!d.progress.game_started && d.moves === 0));
+    } catch (e) {
+      return false;
+    }
+  }
+  function offerUpdate(worker) {
+    update.ready = true;
+    update.worker = worker;
+    if (update.timer) return;
+    update.timer = setInterval(() => {
+      const show = window.tintboxReadyAt !== undefined && store.state !== "elsewhere" && betweenLevels();
+      if (show !== update.shown) {
+        update.shown = show;
+        updateButton.style.display = show ? "block" : "none";
+      }
+    }, 500);
+  }
+  let takingOver = false;
+  updateButton.addEventListener("click", () => {
+    if (!update.worker || takingOver) return;
+    takingOver = true;
+    flush();
+    update.worker.postMessage({type: "take-over"});
+    // The new worker takes control, then the page reloads into its build; should the change
+    // not arrive, a reload still gets it once no page holds the old one.
+    setTimeout(() => location.reload(), 3000);
+  });
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (takingOver) location.reload();
+    });
+    navigator.serviceWorker.register("sw.js").then((reg) => {
+      const waiting = () => {
+        if (reg.waiting && navigator.serviceWorker.controller) offerUpdate(reg.waiting);
+      };
+      waiting();
+      reg.addEventListener("updatefound", () => {
+        const w = reg.installing;
+        if (w) w.addEventListener("statechange", () => w.state === "installed" && waiting());
+      });
+      // A returning player looks for a new build each time the game comes back to the screen.
+      document.addEventListener("visibilitychange", () => {
+        if (document.visibilityState === "visible") reg.update().catch(() => {});
+      });
+    }).catch(() => {});
+  }
 
   // What tests and the curious read: the game's state as the headless host dumps it.
   window.tintboxDump = () => JSON.parse(Module.UTF8ToString(Module._tintbox_dump()));

@@ -1,13 +1,18 @@
-// Keeps the game's files so a second visit plays with no network. The build stamps its name below
-// (a hash of the files), so a new build installs under a new cache and the old one is dropped.
+// Keeps the game's files so a second visit plays with no network, one build at a time. The build
+// stamps its name below (a hash of the files), so a new build installs under a cache of its own.
+//
+// A page and every file it loads come from one cache, this worker's: the page itself, its scripts,
+// the wasm, the data and build.json alike, so a changed index.html never meets the old scripts. A
+// new build installs beside the running one and waits; the page offers "Update ready — tap to
+// restart" between levels, and the tap lets it take over (or it does once every tab has closed).
 const CACHE = "tintbox-@BUILD@";
 const FILES = ["./", "index.html", "store.js", "shell.js", "tintbox.js", "tintbox.wasm", "tintbox.data",
   "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon.svg", "build.json"];
 
-// A new build waits until no page runs the old one (the next launch of the game) instead of taking
-// over a page mid-load, which could hand it one build's script and another's wasm.
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)));
+  // Past the HTTP cache, which may still hold files of the build before.
+  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(
+      FILES.map((f) => new Request(f, {cache: "reload"})))));
 });
 
 self.addEventListener("activate", (event) => {
@@ -17,17 +22,19 @@ self.addEventListener("activate", (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The game's own files come from the cache of this build; build.json and the page itself go to the
-// network first when there is one, so an open page learns of a new build.
+// The page's tap on "Update ready".
+self.addEventListener("message", (event) => {
+  if (event.data && event.data.type === "take-over") self.skipWaiting();
+});
+
 self.addEventListener("fetch", (event) => {
   const req = event.request;
-  if (req.method !== "GET" || new URL(req.url).origin !== self.location.origin) return;
-  const path = new URL(req.url).pathname;
-  const networkFirst = req.mode === "navigate" || path.endsWith("/build.json");
-  if (networkFirst) {
-    event.respondWith(fetch(req).catch(() => caches.match(req, {ignoreSearch: true})
-      .then((r) => r || caches.match("index.html"))));
-    return;
-  }
-  event.respondWith(caches.match(req, {ignoreSearch: true}).then((r) => r || fetch(req)));
+  if (req.method !== "GET") return;
+  const url = new URL(req.url);
+  if (url.origin !== self.location.origin) return;
+  event.respondWith(caches.open(CACHE).then(async (cache) => {
+    const hit = req.mode === "navigate" ? await cache.match("index.html")
+                                        : await cache.match(req, {ignoreSearch: true});
+    return hit || fetch(req);
+  }));
 });
