@@ -11,6 +11,7 @@
 #include "board/solver/Solver.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/board/LevelBuilder.h"
 #include "game/progress/KIT.h"
@@ -124,6 +125,11 @@ TEST_F(HintPlay, FollowedHintsWinInTheFewestMovesAndEachCostsThePrice) {
   EXPECT_TRUE(host_->RunUntil("puzzle_complete", 5));
   d = Dump();
   EXPECT_EQ(d["moves"].get<int>(), fewest);
+  // Nothing is left to hint: the button goes with the palette bar and lets presses through.
+  host_->StepFrames(1);
+  ASSERT_TRUE(HintButton::Get && HintButton::Get->look);
+  EXPECT_EQ(HintButton::Get->look->alpha, 0.0f);
+  EXPECT_FALSE(HintButton::Get->look->blocksRaycasts);
 }
 
 // A thumb's target on the smallest phone the game lays out for (44 points across at 360 wide),

@@ -179,7 +179,12 @@ bool HintButton::Target(glm::vec2& out) const {
 void HintButton::Refresh() {
   const bool free = Free();
   if (priceText) priceText->text = free ? freeText : std::to_string(std::max(price, 0));
-  if (look) look->alpha = Available() && !shown_ ? 1.0f : unavailableAlpha;
+  if (!look) return;
+  // Once the board is solved or the play is over there is nothing left to hint: the button goes
+  // with the palette bar.
+  const bool gone = LevelData::PuzzleCompleted || KIT::Data::GameOver;
+  look->alpha = gone ? 0.0f : Available() && !shown_ ? 1.0f : unavailableAlpha;
+  look->blocksRaycasts = !gone;
 }
 
 void HintButton::Update(float dt) {

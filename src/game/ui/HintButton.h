@@ -38,7 +38,7 @@ class HintButton : public engine::Behaviour<HintButton> {
   float glide = 10.0f;                   // how fast the hand moves to its next target, 1/s
   engine::Text* priceText = nullptr;     // shows the price, or freeText
   std::string freeText = "Free";
-  engine::CanvasGroup* look = nullptr;  // dimmed while no hint can be had
+  engine::CanvasGroup* look = nullptr;  // dimmed while no hint can be had, gone once solved
   float unavailableAlpha = 0.45f;
   int searchNodes = 3000;           // the cap on the search's work per hint
   engine::EventHook OnHintShown;    // a hint came up (sound, haptics)
