@@ -252,12 +252,12 @@ TEST_F(GameScene, AWonLevelScoresShowsTheEndWindowAndTheRestartClearsBeforeTheNe
   Boot();
   host->Dump();  // forget the start-up's records
   SolveBoard();
-  // Solving: 10 points for each of the board's 21 pieces, 50 for each of the 3 moves left under
-  // the budget of 4, and 50 for each star still held.
+  // Solving: 10 points for each of the board's 21 pieces, 50 for each of the 8 moves the bar still
+  // had (2 of the 10 that 5 recommended moves give were spent), and 50 for each star still held.
   host->StepFrames(30);
-  EXPECT_EQ(KIT::Data::Score, 210 + 150 + 150);
+  EXPECT_EQ(KIT::Data::Score, 210 + 400 + 150);
   EXPECT_EQ(Find("/Canvas/EndWindow/Card/Breakdown")->GetComponent<engine::Text>()->text,
-            "21 pieces +210, 3 moves to spare +150");
+            "21 pieces +210, 8 moves to spare +400");
   // The shake and the confetti come when the lid shuts, not before.
   bool shutAtShake = false;
   LevelManager* flow = LevelManager::Get;
@@ -269,16 +269,16 @@ TEST_F(GameScene, AWonLevelScoresShowsTheEndWindowAndTheRestartClearsBeforeTheNe
   Organize();
   EXPECT_TRUE(shutAtShake);
   // Completing: 100 more, written on the end window and kept as the best score.
-  EXPECT_EQ(KIT::Data::Score, 610);
-  EXPECT_EQ(KIT::Data::BestScore, 610);
-  EXPECT_EQ(engine::SaveStore::Get().GetInt("BestScore"), 610);
+  EXPECT_EQ(KIT::Data::Score, 860);
+  EXPECT_EQ(KIT::Data::BestScore, 860);
+  EXPECT_EQ(engine::SaveStore::Get().GetInt("BestScore"), 860);
   host->StepFrames(120);
   EXPECT_TRUE(Shown("/Canvas/EndWindow/Card"));
   EXPECT_TRUE(Shown("/Canvas/EndWindow/Card/WinTitle"));
   EXPECT_FALSE(Shown("/Canvas/EndWindow/Card/LoseTitle"));
   EXPECT_TRUE(Shown("/Canvas/EndWindow/Card/Stars/Star3/Gold"));
-  EXPECT_EQ(Find("/Canvas/EndWindow/Card/Score/Value")->GetComponent<engine::Text>()->text, "610");
-  EXPECT_EQ(Find("/Canvas/HUD/TopBar/Best/Value")->GetComponent<engine::Text>()->text, "610")
+  EXPECT_EQ(Find("/Canvas/EndWindow/Card/Score/Value")->GetComponent<engine::Text>()->text, "860");
+  EXPECT_EQ(Find("/Canvas/HUD/TopBar/Best/Value")->GetComponent<engine::Text>()->text, "860")
       << "the screen after a win shows the best that includes it";
   testjson::View d = testjson::Hold(host->Dump());
   EXPECT_EQ(d["blur"], true);
@@ -286,7 +286,7 @@ TEST_F(GameScene, AWonLevelScoresShowsTheEndWindowAndTheRestartClearsBeforeTheNe
   EXPECT_EQ(d["analytics"][0]["event"], "game_started");
   EXPECT_EQ(d["analytics"][1]["event"], "game_finished");
   EXPECT_EQ(d["analytics"][1]["complete"], true);
-  EXPECT_EQ(d["analytics"][1]["score"], 610.0);
+  EXPECT_EQ(d["analytics"][1]["score"], 860.0);
 
   ClickAndReload("/Canvas/EndWindow/Buttons/Next");
   EXPECT_EQ(KIT::Data::Level, 2);
@@ -300,7 +300,7 @@ TEST_F(GameScene, AWonLevelScoresShowsTheEndWindowAndTheRestartClearsBeforeTheNe
   EXPECT_EQ(LevelData::Stars, 3);
   EXPECT_EQ(UILayout::Get->items.size(), LevelData::Materials.size());
   EXPECT_EQ(KIT::Data::Score, 0);
-  EXPECT_EQ(Find("/Canvas/HUD/TopBar/Best/Value")->GetComponent<engine::Text>()->text, "610");
+  EXPECT_EQ(Find("/Canvas/HUD/TopBar/Best/Value")->GetComponent<engine::Text>()->text, "860");
 }
 
 TEST_F(GameScene, ARevivedLevelGoesOnWithItsLastStarAndADeclinedOneEndsLost) {

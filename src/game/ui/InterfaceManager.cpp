@@ -210,25 +210,6 @@ void InterfaceManager::AddScore(int score, bool invokeCallback) {
     if (EventManager* hub = Events()) hub->OnScoreEvent();
 }
 
-void InterfaceManager::AddBoardScore() {
-  if (boardScored_) return;
-  boardScored_ = true;
-  const int pieces = static_cast<int>(LevelData::Items.Count());
-  int spare = 0;
-  if (const LevelProgress* budget = LevelProgress::Get)
-    spare = std::max(0, budget->maxMoves - budget->moves);
-  const int boardPoints = sat::Mul(pieces, std::max(0, pointsPerPiece));
-  const int sparePoints = sat::Mul(spare, std::max(0, pointsPerSpareMove));
-  if (scoreBreakdownText) {
-    std::string text = std::to_string(pieces) + " pieces +" + std::to_string(boardPoints);
-    if (spare > 0)
-      text += ", " + std::to_string(spare) + (spare == 1 ? " move" : " moves") + " to spare +" +
-              std::to_string(sparePoints);
-    scoreBreakdownText->text = text;
-  }
-  AddScore(sat::Add(boardPoints, sparePoints), true);
-}
-
 void InterfaceManager::WriteScore() {
   for (engine::Text* t : gameOverScoreText) SetText(t, std::to_string(KIT::Data::Score));
 }

@@ -56,12 +56,6 @@ class InterfaceManager : public engine::Behaviour<InterfaceManager> {
   // Windows that, while shown, stand between the player and the board (the end and revive windows,
   // the privacy card, the advert cards). The settings panel counts while its "show" is set.
   std::vector<engine::SceneObject*> blockingWindows;
-  // The score of a solved board (AddBoardScore): points per board piece, so a bigger board is
-  // worth more, and per move left under the level's recommended count.
-  int pointsPerPiece = 10;
-  int pointsPerSpareMove = 50;
-  // Where the end window says what the score was made of (may be unset).
-  engine::Text* scoreBreakdownText = nullptr;
   EventManager* eventManager = nullptr;          // looked up on the first frame
   IncrementManager* incrementManager = nullptr;  // looked up on the first frame
   MediaManager* mediaManager = nullptr;          // looked up on the first frame
@@ -100,9 +94,6 @@ class InterfaceManager : public engine::Behaviour<InterfaceManager> {
   void WriteMoney();
   void WriteFakeMoney();
   void AddScore(int score, bool invokeCallback);
-  // Scores the solved board: its size and the moves left under the budget, written on the end
-  // window's breakdown. Bound in content to the moment the board is solved; once per level.
-  void AddBoardScore();
   void WriteScore();
 
   void SetBonus(int count, int balance);
@@ -130,5 +121,4 @@ class InterfaceManager : public engine::Behaviour<InterfaceManager> {
   void WriteMoneyValue(float value);
   static void MoneyTextFontSize(engine::Text* t);
   engine::Routine BoostWindowRoutine(float duration);
-  bool boardScored_ = false;
 };

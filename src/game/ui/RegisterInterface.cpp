@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/Registration.h"
 #include "game/presentation/MediaManager.h"
+#include "game/ui/BoardScore.h"
 #include "game/ui/BonusProgress.h"
 #include "game/ui/BonusUpgrade.h"
 #include "game/ui/Booster.h"
@@ -48,9 +49,6 @@ void RegisterManager(engine::content::Registry& r) {
       .Field("customObject", &IM::customObject)
       .Field("colorLayoutAnimator", &IM::colorLayoutAnimator)
       .Field("blockingWindows", &IM::blockingWindows)
-      .Field("pointsPerPiece", &IM::pointsPerPiece)
-      .Field("pointsPerSpareMove", &IM::pointsPerSpareMove)
-      .Field("scoreBreakdownText", &IM::scoreBreakdownText)
       .Op("StartGame", &IM::StartGame)
       .Op("GameOver", &IM::GameOver)
       .Op("ProceedGameOver", &IM::ProceedGameOver)
@@ -65,7 +63,6 @@ void RegisterManager(engine::content::Registry& r) {
       .Op("WriteMoney", &IM::WriteMoney)
       .Op("WriteFakeMoney", &IM::WriteFakeMoney)
       .Op("AddScore", &IM::AddScore)
-      .Op("AddBoardScore", &IM::AddBoardScore)
       .Op("WriteScore", &IM::WriteScore)
       .Op("SetBonus", &IM::SetBonus)
       // Operations are found by name alone, so the timed form of the boost window has its own.
@@ -202,6 +199,11 @@ void RegisterEndWindows(engine::content::Registry& r) {
       .Field("button", &ReviveController::button)
       .Op("ContinueButtonClick", &ReviveController::ContinueButtonClick)
       .Op("SkipButtonClick", &ReviveController::SkipButtonClick);
+  r.Component<BoardScore>("BoardScore")
+      .Field("pointsPerPiece", &BoardScore::pointsPerPiece)
+      .Field("pointsPerSpareMove", &BoardScore::pointsPerSpareMove)
+      .Field("breakdownText", &BoardScore::breakdownText)
+      .Op("Add", &BoardScore::Add);
   r.Component<BonusUpgrade>("BonusUpgrade")
       .Field("cashManager", &BonusUpgrade::cashManager)
       .Field("upgradeKey", &BonusUpgrade::upgradeKey)
