@@ -763,6 +763,41 @@ TEST_F(StoreTest, ValuesThatDoNotMatchTheirChecksumAreDamage) {
   }
 }
 
+// A damaged save with nothing readable in it: the newest copy set aside earlier that still reads
+// whole and matches its checksum is offered back; one without a checksum (or garbled) is not.
+TEST_F(StoreTest, ASoundEarlierSetAsideCopyIsOfferedBack) {
+  {
+    SaveStore s;
+    ASSERT_TRUE(s.Open(path_));
+    s.SetInt("Level", 30);
+  }
+  fs::rename(path_, path_ + ".corrupt-20260101-000000");  // older, sound
+  {
+    SaveStore s;
+    ASSERT_TRUE(s.Open(path_));
+    s.SetInt("Level", 40);
+  }
+  fs::rename(path_, path_ + ".corrupt-20260201-000000");  // newer, sound
+  RawSql(path_ + ".corrupt-20260301-000000",
+         "CREATE TABLE save_values (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) "
+         "WITHOUT ROWID; INSERT INTO save_values VALUES('Level', 'int', 99)");  // no checksum
+  fs::last_write_time(path_ + ".corrupt-20260101-000000",
+                      fs::file_time_type::clock::now() - std::chrono::hours(48));
+  fs::last_write_time(path_ + ".corrupt-20260201-000000",
+                      fs::file_time_type::clock::now() - std::chrono::hours(24));
+  std::ofstream(path_, std::ios::binary) << "garbage, not a database at all";
+  log_.clear();
+  SaveStore s;
+  ASSERT_TRUE(s.Open(path_));
+  EXPECT_EQ(s.GetInt("Level", 1), 40);
+  EXPECT_NE(s.Told().find("earlier copy"), std::string::npos) << s.Told();
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("20260201"), std::string::npos) << log_[0];
+  s.Close();
+  ASSERT_TRUE(s.Open(path_));
+  EXPECT_EQ(s.GetInt("Level", 1), 40);
+}
+
 // A full disk: every commit that would grow a file fails. The WAL stays small and is reused, so
 // commits go on; when even that fails, the writes wait and go out with the next commit that works,
 // and the notice is up while they wait.

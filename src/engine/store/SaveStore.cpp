@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -874,10 +875,58 @@ bool SaveStore::Open(const std::string& path) {
         p, error.c_str(), aside.c_str(), values_.size());
     return true;
   }
+  // An earlier set-aside copy that still reads whole and matches its checksum is the newest
+  // progress known to be sound: offer it back rather than level 1.
+  std::string earlier;
+  Snapshot back = NewestSoundAside(path, aside, earlier);
+  if (back.verified()) {
+    values_ = back.values;
+    for (const auto& [k, v] : values_) pending_[k] = v;
+    Commit();
+    told_ = "The save was damaged: set aside, progress read back from an earlier copy";
+    LogError(
+        "save store: %s was unreadable (%s); moved it to %s and carried over the %zu "
+        "values of %s, which matched their checksum",
+        p, error.c_str(), aside.c_str(), values_.size(), earlier.c_str());
+    return true;
+  }
   told_ = "The save was damaged: set aside, play starts over";
   LogError("save store: %s was unreadable (%s); moved it to %s and started from defaults", p,
            error.c_str(), aside.c_str());
   return true;
+}
+
+SaveStore::Snapshot SaveStore::NewestSoundAside(const std::string& path, const std::string& skip,
+                                                std::string& found) {
+  // Newest first by the time each was last written as a save (a rename keeps it).
+  fs::path file(path);
+  const std::string prefix = file.filename().string() + ".corrupt-";
+  std::vector<std::pair<fs::file_time_type, std::string>> names;
+  std::error_code ec;
+  fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const bool wal = name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0;
+    if (name.rfind(prefix, 0) != 0 || wal || it->path().string() == skip) continue;
+    std::error_code statEc;
+    if (!fs::is_regular_file(it->symlink_status(statEc))) continue;
+    names.emplace_back(fs::last_write_time(it->path(), statEc), it->path().string());
+  }
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a > b; });
+  constexpr size_t kMostTried = 8;
+  for (size_t i = 0; i < names.size() && i < kMostTried; ++i) {
+    const std::string& name = names[i].second;
+    std::string image, wal;
+    if (!ReadSmallFile(name, kImageCap, image)) continue;
+    if (ReadSmallFile(name + "-wal", kImageCap, wal)) ReplayWal(wal, image);
+    Snapshot snap = ReadImage(image);
+    if (snap.verified()) {
+      found = name;
+      return snap;
+    }
+  }
+  return Snapshot{};
 }
 
 void SaveStore::Close() {

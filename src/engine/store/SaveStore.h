@@ -16,7 +16,8 @@
 // parses is told from data. A file shown to be damaged (not a database, a failed integrity check,
 // values that do not match their checksum, a database that is not the game's) is moved aside with
 // its WAL, bytes untouched (save.db.corrupt-YYYYMMDD-HHMMSS), and the store starts over; when the
-// set-aside file's values could still be read and match their checksum, they are carried over.
+// set-aside file's values could still be read and match their checksum, they are carried over,
+// else those of the newest copy set aside earlier that does.
 // A WAL that does not belong to its database (another save's, or one older or newer than the
 // database copied back beside it) is set aside, not replayed. Told() has what happened, for the
 // player.
@@ -134,6 +135,10 @@ class SaveStore {
   static std::uint64_t Checksum(const Values& values);
   static Fault ReadRows(sqlite3* db, Values& out, std::string& error);
   static Snapshot ReadImage(std::string image);
+  // The newest file set aside beside `path` (other than `skip`) whose values read whole and match
+  // their checksum; `found` names it. An empty snapshot when there is none.
+  static Snapshot NewestSoundAside(const std::string& path, const std::string& skip,
+                                   std::string& found);
   bool CommitOnce(std::string& error, int& code);
   void Checkpoint(bool always = false);
 
