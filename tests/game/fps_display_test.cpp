@@ -45,14 +45,9 @@ TEST_F(FPSTest, DrawsAWhiteTopLeftLabelTwoPercentOfTheScreenHigh) {
   engine.Frame(1.0f / 60.0f);
   engine::GUI::BeginFrame();
   engine.RunGUI();
-  // The white readout comes last, over a dark copy shifted down and right as its shadow.
-  ASSERT_EQ(engine::GUI::Labels().size(), 2u);
-  const engine::GUILabel& shadow = engine::GUI::Labels()[0];
-  const engine::GUILabel& l = engine::GUI::Labels()[1];
-  EXPECT_EQ(shadow.text, l.text);
-  EXPECT_GT(shadow.rect.x, 0.0f);
-  EXPECT_GT(shadow.rect.y, 0.0f);
-  EXPECT_LT(shadow.style.textColor.r + shadow.style.textColor.g + shadow.style.textColor.b, 0.5f);
+  // One white label (its legibility comes from a dark backing in the scene).
+  ASSERT_EQ(engine::GUI::Labels().size(), 1u);
+  const engine::GUILabel& l = engine::GUI::Labels()[0];
   EXPECT_EQ(l.rect.x, 0.0f);
   EXPECT_EQ(l.rect.y, 0.0f);
   EXPECT_EQ(l.rect.width, 600.0f);
@@ -65,7 +60,7 @@ TEST_F(FPSTest, DrawsAWhiteTopLeftLabelTwoPercentOfTheScreenHigh) {
   engine::Screen::height = 1049;  // 20.98 truncates
   engine::GUI::BeginFrame();
   engine.RunGUI();
-  EXPECT_EQ(engine::GUI::Labels()[1].style.fontSize, 20);
+  EXPECT_EQ(engine::GUI::Labels()[0].style.fontSize, 20);
 }
 
 TEST_F(FPSTest, ReadoutBeforeAnyFrameDoesNotDivideByZero) {

@@ -1,7 +1,6 @@
 // Smoothing and drawing the readout.
 #include "game/presentation/FPSDisplay.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Time.h"
@@ -29,13 +28,7 @@ void FPSDisplay::OnGUI() {
   engine::GUIStyle style;
   style.alignment = engine::TextAnchor::UpperLeft;
   style.fontSize = size;
-  const std::string text = Readout();
-  // White alone vanishes on the game's cream background: a dark drop shadow under it keeps the
-  // figures readable on any colour behind them.
-  const float shadow = static_cast<float>(std::max(1, size / 10));
-  style.textColor = engine::Color{0.1f, 0.08f, 0.12f, 0.85f};
-  engine::GUI::Label({shadow, shadow, static_cast<float>(w), static_cast<float>(size)}, text,
-                     style);
   style.textColor = engine::Color::White();
-  engine::GUI::Label({0.0f, 0.0f, static_cast<float>(w), static_cast<float>(size)}, text, style);
+  engine::GUI::Label({0.0f, 0.0f, static_cast<float>(w), static_cast<float>(size)}, Readout(),
+                     style);
 }

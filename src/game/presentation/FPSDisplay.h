@@ -1,5 +1,5 @@
 // A debug readout of the frame time and frame rate in the top-left corner, smoothed over recent
-// frames and drawn as immediate-mode text.
+// frames and drawn as one white immediate-mode label (the scene gives it a dark backing).
 #pragma once
 
 #include <string>
