@@ -41,7 +41,9 @@ test("the hint is free after a loss and points at the colour, then the piece", a
     }
     d = await waitFor(page, (x) => x.progress.game_over, "the lost level's end", 2400);
     assert.equal(d.progress.game_win, false);
-    await page.waitForFunction(() => !window.tintboxPersist.dirty && !window.tintboxPersist.running);
+    // Every write the loss made has reached the browser's storage.
+    await page.waitForFunction(() => window.tintboxStore.inflight === 0 &&
+                                     !window.tintboxStore.retryTimer, null, {timeout: 15000});
 
     // Back on the same level after a reload: the hint is free.
     await page.reload();
