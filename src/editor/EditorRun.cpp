@@ -24,6 +24,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
 #include "session/Session.h"
+#include "session/ThrowawaySave.h"
 
 namespace tintbox::desktop {
 
@@ -76,15 +77,18 @@ bool PlayTest(DesktopHost& host, Editor& ed, EditorInput& input, const session::
     status = "cannot play: " + err;
     return true;
   }
+  // A fresh folder of its own (a fixed name in the shared temporary folder could be a link someone
+  // planted); it goes, with the store's files, when the play-test ends.
+  session::ThrowawaySave save;
+  if (!save.Made()) {
+    status = "cannot play: " + save.Error();
+    return true;
+  }
   std::string file = ed.File();
   ed.Suspend();
 
-  fs::path save =
-      fs::temp_directory_path() / ("tintbox-editor-play-" + std::to_string(::getpid()) + ".db");
-  std::error_code ec;
-  fs::remove(save, ec);
   session::Options po = o;
-  po.save = save.string();
+  po.save = save.Path();
   po.edit.clear();
   po.record.clear();
   po.level = 0;
@@ -168,7 +172,6 @@ bool PlayTest(DesktopHost& host, Editor& ed, EditorInput& input, const session::
   }
   engine::Application::quitRequested = false;
   host.ClearQuit();
-  fs::remove(save, ec);
   SDL_SetWindowSize(host.Window(), oldW, oldH);
   ed.Resume();
   AttachEditor(host, ed, input);
