@@ -10,6 +10,7 @@
 // neighbours by scanning every registered piece instead of the grid.
 #include <benchmark/benchmark.h>
 
+#include "TestPaths.h"
 #include "BenchMain.h"
 
 #include <chrono>

@@ -3,6 +3,7 @@
 // hand-written C++, a scene holding 100 instances of that template, and the JSON parse alone.
 #include <benchmark/benchmark.h>
 
+#include "TestPaths.h"
 #include "BenchMain.h"
 
 #include <malloc.h>

@@ -8,6 +8,7 @@
 // busy two-core machine); one alone: --benchmark_filter=Soak/1000/ or Soak/10000/.
 #include <benchmark/benchmark.h>
 
+#include "TestPaths.h"
 #include "BenchMain.h"
 #include <malloc.h>
 #include <unistd.h>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "engine/content/Content.h"
 #include "engine/content/Registry.h"
 

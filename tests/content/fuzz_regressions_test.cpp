@@ -1,6 +1,7 @@
 // Replays the inputs the content fuzzer once broke (tests/content/fuzz-regressions/), and a few
 // hostile shapes written by hand: each must be rejected cleanly or round-trip.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,7 @@
 // The game's own content: every scene of the build list and every template loads, and writes back
 // to text that reads again into the same objects.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <filesystem>
 #include <fstream>

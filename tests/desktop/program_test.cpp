@@ -1,6 +1,7 @@
 // The tintbox program itself: --screenshot with a script, --frame-stats, bad options, and a real
 // window under Xvfb clicked with xdotool.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -3,6 +3,7 @@
 // script that `tintbox --headless --script` replays to the same dump; the recorder's own rules
 // for the script; the trimmed script of the overlay's replay button.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <SDL2/SDL.h>
 #include <sys/wait.h>
 #include <unistd.h>

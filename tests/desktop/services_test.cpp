@@ -2,6 +2,7 @@
 // master volume, a missing sound or device is silence, pulses without a controller are only
 // remembered.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <unistd.h>
 
 #include <chrono>

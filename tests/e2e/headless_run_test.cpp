@@ -2,6 +2,7 @@
 // so, and the run's exit status is not a pass; a run draws its own seed unless one is named, and
 // the seed it shows plays the run again.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <unistd.h>
 
 #include <filesystem>

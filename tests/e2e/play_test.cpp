@@ -1,6 +1,7 @@
 // End-to-end play of the shipped content through the headless host: the solver's answers replayed
 // as a player would give them, and thirty levels autoplayed from a fresh save.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cmath>
 #include <cstdio>

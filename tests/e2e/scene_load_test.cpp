@@ -4,6 +4,7 @@
 // level through the revive window both ways, the interstitial after the pacing interval, and the
 // settings switches.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <algorithm>
 #include <cmath>

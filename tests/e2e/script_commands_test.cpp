@@ -3,6 +3,7 @@
 // exactly the table's commands, its conditions and the dump's fields; the docs' example plays as
 // written.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <fstream>
 #include <regex>

@@ -2,6 +2,7 @@
 // the line's number in the error, one command a line, a script is read up to a cap (an endless file
 // stops with an error instead of filling memory), and the program's number options are exact.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <unistd.h>
 
 #include <filesystem>

@@ -3,6 +3,7 @@
 // undo and redo; the solver's budget; closing with unsaved changes; files that do not load and
 // templates that lack fields; the play-test hands the window to the game and back.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <imgui/imgui.h>
 #include <SDL2/SDL.h>
 #include <sys/wait.h>

@@ -1,6 +1,7 @@
 // Level templates as content: a move budget below one move is rejected when the template loads,
 // and the test levels made with tintbox-author load with their colours stored.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <filesystem>
 

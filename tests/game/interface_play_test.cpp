@@ -3,6 +3,7 @@
 // loss, the interstitial pacing on a fake clock, upgrades bought in play and the settings switches
 // across a restart.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cstdio>
 #include <fstream>

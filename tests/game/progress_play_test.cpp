@@ -2,6 +2,7 @@
 // tap, repaint waves, puzzle complete, hold to organize, boxes close, game over won, level 2 saved,
 // the restart plays level 2) and a loss through the move budget.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cstdio>
 #include <fstream>

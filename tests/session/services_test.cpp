@@ -2,6 +2,7 @@
 // services, and never once a front end has replaced one (the freed recorder's address may well be
 // a new service's).
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cstdio>
 #include <memory>

@@ -2,6 +2,7 @@
 // place of a level of the game's list, the level's state and board as they stand, and a restart
 // through the game's own button that ends the played template.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,6 +1,7 @@
 // The shipped colours stay apart for normal vision and the three common colour-vision
 // deficiencies: every pair, since any two colours may share a board.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <algorithm>
 #include <array>

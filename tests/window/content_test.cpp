@@ -2,6 +2,7 @@
 // palette bar, the move bar with stars, the level label) drawn by the desktop host, and played
 // with the pointer.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <unistd.h>
 
 #include <cmath>

@@ -2,6 +2,7 @@
 // the engine says they stand, input repaints, the blur stays behind the UI, a big board stays a
 // handful of draw calls.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // keyed pool spawning a template file, and hooks bound by operation name reaching the window drawer
 // and the joystick.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <string>
 #include <vector>
