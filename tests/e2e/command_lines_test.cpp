@@ -4,6 +4,7 @@
 // scripts run from a scratch copy of the tree and the programs on a scratch copy of the content,
 // so a command that misbehaves changes nothing of the checkout.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <sys/wait.h>
 #include <unistd.h>
 

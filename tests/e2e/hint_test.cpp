@@ -2,6 +2,7 @@
 // and costs, that following it wins in the fewest moves, that it waits for a wave to settle, and
 // that it is free after a loss to a player who cannot pay.
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cstdio>
 #include <memory>
