@@ -162,6 +162,29 @@ TEST_F(CoreTest, ReparentKeepsWorldPose) {
   EXPECT_NEAR(o->transform().Position().x, 2, 1e-4);
 }
 
+// The update order is execution order, then creation, however the components came to start:
+// together, a frame apart, or after others were destroyed.
+TEST_F(CoreTest, UpdatesKeepExecutionOrderThenCreationAcrossLaterStarts) {
+  Scene& s = engine.ActiveScene();
+  auto probe = [&](const char* label) {
+    auto* p = s.Create(label)->AddComponent<Probe>();
+    p->label = label;
+    return p;
+  };
+  probe("a");
+  s.Create("late")->AddComponent<Late>();
+  engine.Frame(0.016f);
+  Probe* b = probe("b");
+  g_log.clear();
+  engine.Frame(0.016f);
+  EXPECT_EQ(Filter("update"), (std::vector<std::string>{"update a", "update b", "update late"}));
+  probe("c");
+  DestroyImmediate(&b->Object());
+  g_log.clear();
+  engine.Frame(0.016f);
+  EXPECT_EQ(Filter("update"), (std::vector<std::string>{"update a", "update c", "update late"}));
+}
+
 // The world matrix is kept between calls: each way of moving a transform, or any of its parents,
 // must still show in it, also after a reparent to a parent whose matrix was made earlier.
 TEST_F(CoreTest, WorldMatrixFollowsEveryWriteUpTheChain) {

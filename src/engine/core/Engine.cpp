@@ -194,10 +194,13 @@ void Engine::BeginFrame(float dt) {
 
 void Engine::RunGUI() {
   UpdateList();
+  // Walked like the updates: a destroy from a GUI call blanks entries instead of moving them.
+  inUpdates_ = true;
   for (size_t i = 0; i < guiList_.size(); ++i) {
     Component* c = guiList_[i];
     if (c && c->enableCalled_ && !c->destroyed_) c->OnGUI();
   }
+  inUpdates_ = false;
 }
 
 void Engine::RunStarts() {
@@ -211,25 +214,61 @@ void Engine::RunStarts() {
     if (c->started_ || c->destroyed_) continue;
     if (!c->IsActiveAndEnabled()) continue;  // re-queued on enable
     c->started_ = true;
-    updateDirty_ = true;
+    startedSince_.push_back(c);
     c->Start();
   }
 }
 
+namespace {
+bool UpdatesBefore(const Component* a, const Component* b) {
+  if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
+  return a->SequenceNumber() < b->SequenceNumber();
+}
+}  // namespace
+
+void Engine::CompactLists() {
+  if (!listsHaveDead_ || inUpdates_) return;
+  auto dead = [](const Component* c) { return !c || c->destroyed_; };
+  for (auto* list : {&updateList_, &tickList_, &guiList_})
+    list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+  listsHaveDead_ = false;
+}
+
+// The lists change a little at a time (a few components start, a few are destroyed) while a scene
+// has thousands: the started ones are merged in and the destroyed ones taken out, in the order a
+// full rebuild gives (execution order, then creation; the pair is unique).
 const std::vector<Component*>& Engine::UpdateList() {
+  if (!updateDirty_ && !inUpdates_) {
+    CompactLists();
+    if (!startedSince_.empty()) {
+      std::sort(startedSince_.begin(), startedSince_.end(), UpdatesBefore);
+      auto mergeInto = [this](std::vector<Component*>& list, auto&& wanted) {
+        merged_.clear();
+        auto it = list.begin();
+        for (Component* c : startedSince_) {
+          if (!wanted(c)) continue;
+          for (; it != list.end() && UpdatesBefore(*it, c); ++it) merged_.push_back(*it);
+          merged_.push_back(c);
+        }
+        merged_.insert(merged_.end(), it, list.end());
+        list.swap(merged_);
+      };
+      mergeInto(updateList_, [](const Component*) { return true; });
+      mergeInto(tickList_, [](const Component* c) { return c->WantsUpdate(); });
+      mergeInto(guiList_, [](const Component* c) { return c->WantsGUI(); });
+      startedSince_.clear();
+    }
+  }
   if (updateDirty_) {
+    startedSince_.clear();
+    listsHaveDead_ = false;
     updateList_.clear();
     tickList_.clear();
     guiList_.clear();
     for (auto& o : scenes_.active_->objects_)
       for (auto& c : o->components_)
         if (c->started_ && !c->destroyed_) updateList_.push_back(c.get());
-    std::stable_sort(updateList_.begin(), updateList_.end(),
-                     [](const Component* a, const Component* b) {
-                       if (a->ExecutionOrder() != b->ExecutionOrder())
-                         return a->ExecutionOrder() < b->ExecutionOrder();
-                       return a->seq_ < b->seq_;
-                     });
+    std::sort(updateList_.begin(), updateList_.end(), UpdatesBefore);
     guiList_.clear();
     for (Component* c : updateList_) {
       if (c->WantsUpdate()) tickList_.push_back(c);
@@ -311,17 +350,18 @@ void Engine::DestroyComponentCalls(SceneObject* o, bool batch) {
     else
       PurgeDestroyedStarts();
   }
-  if (!inUpdates_) {
-    updateList_.clear();
-    tickList_.clear();
-    guiList_.clear();
-  }
-  updateDirty_ = true;
+  // Out of the lists before the objects are freed (CompactLists runs before every erase);
+  // mid-update the entries are blank already.
+  startedSince_.erase(std::remove_if(startedSince_.begin(), startedSince_.end(),
+                                     [](const Component* c) { return c->destroyed_; }),
+                      startedSince_.end());
+  listsHaveDead_ = true;
 }
 
 void Engine::DestroyImmediate(SceneObject* o) {
   if (!o) return;
   DestroyComponentCalls(o);
+  CompactLists();
   if (o->scene_) o->scene_->Erase(o);
 }
 
@@ -353,6 +393,7 @@ void Engine::ProcessDestroys() {
       if (it == byScene.end()) it = byScene.insert(byScene.end(), {o->scene_, {}});
       it->second.push_back(o);
     }
+    CompactLists();
     for (auto& [scene, roots] : byScene) scene->Erase(roots);
   }
 }

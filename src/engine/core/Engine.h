@@ -97,13 +97,19 @@ class Engine {
   void DestroyComponentCalls(SceneObject* o, bool batch = false);
   void PurgeDestroyedStarts();
   void QueueStart(Component* c);
+  // Takes destroyed components out of the update lists (not while they are being walked).
+  void CompactLists();
 
   SceneManager scenes_;
   std::vector<Component*> startQueue_;
   std::vector<Component*> updateList_;  // started components, in update order
   std::vector<Component*> tickList_;    // the ones among them that override Update
   std::vector<Component*> guiList_;     // ... and OnGUI
-  bool updateDirty_ = true;
+  // Started since the lists were last brought up to date, and whether destroyed entries wait in
+  // them (see UpdateList).
+  std::vector<Component*> startedSince_, merged_;
+  bool listsHaveDead_ = false;
+  bool updateDirty_ = true;  // the lists are made again from the scene's objects
   bool inUpdates_ = false;
   bool startQueueHasDead_ = false;
   // Ids, not pointers: a queued object may be freed before the end of the frame (DestroyImmediate
