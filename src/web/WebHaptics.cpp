@@ -1,6 +1,10 @@
 // Vibration patterns for the typed pulses: on, off, on... in milliseconds. A phone's vibration
 // motor cannot play the light taps a phone's haptic engine can, so the light kinds are kept short
 // and the outcomes (success, failure) are told apart by their rhythm.
+//
+// A wave of repaints asks for a pulse per piece it reaches, many within a few milliseconds; a
+// motor cannot render them apart, and each call restarts it. As a phone's own haptic engine does,
+// pulses closer together than kMergeMs to the last one played merge into it.
 #include "web/WebHaptics.h"
 
 #include <emscripten.h>
@@ -21,7 +25,17 @@ EM_JS(void, tintbox_vibrate, (const int* pattern, int count), {
 });
 // clang-format on
 
+constexpr double kMergeMs = 50.0;
+
 }  // namespace
+
+bool WebHaptics::Due() {
+  double now = emscripten_get_now();
+  if (played_ && now - lastMs_ < kMergeMs) return false;
+  played_ = true;
+  lastMs_ = now;
+  return true;
+}
 
 void WebHaptics::Pulse(engine::services::HapticType type, const engine::services::HapticOptions&) {
   using engine::services::HapticType;
@@ -62,7 +76,7 @@ void WebHaptics::Pulse(engine::services::HapticType type, const engine::services
       break;
   }
   ++count_;
-  tintbox_vibrate(p, n);
+  if (Due()) tintbox_vibrate(p, n);
 }
 
 void WebHaptics::Transient(float intensity, float sharpness,
@@ -71,7 +85,7 @@ void WebHaptics::Transient(float intensity, float sharpness,
   float s = std::isfinite(intensity) ? std::clamp(intensity, 0.0f, 1.0f) : 0.0f;
   int ms[] = {static_cast<int>(std::lround(6.0f + 24.0f * s))};
   ++count_;
-  tintbox_vibrate(ms, 1);
+  if (Due()) tintbox_vibrate(ms, 1);
 }
 
 }  // namespace tintbox::web

@@ -1,7 +1,7 @@
 // The engine's haptics service in a browser: each pulse becomes a short vibration pattern through
-// navigator.vibrate, silent where the browser has none (desktop browsers, iOS Safari). Browsers
-// ignore vibration before the player's first touch, which is also when the game's first pulse can
-// come.
+// navigator.vibrate (pulses within ~50 ms of the last merge into it), silent where the browser has
+// none (desktop browsers, iOS Safari). Browsers ignore vibration before the player's first touch,
+// which is also when the game's first pulse can come.
 #pragma once
 
 #include "engine/services/Haptics.h"
@@ -18,7 +18,12 @@ class WebHaptics final : public engine::services::Haptics {
   int Count() const { return count_; }
 
  private:
+  // Whether a pulse asked for now is played, or merges into the one played just before.
+  bool Due();
+
   int count_ = 0;
+  bool played_ = false;
+  double lastMs_ = 0.0;
 };
 
 }  // namespace tintbox::web

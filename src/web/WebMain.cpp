@@ -15,6 +15,8 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <glm/geometric.hpp>
+#include <vector>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -26,6 +28,10 @@
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
 #include "engine/store/SaveStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "session/Options.h"
 #include "session/Session.h"
 #include "web/WebHaptics.h"
@@ -146,6 +152,60 @@ EMSCRIPTEN_KEEPALIVE int tintbox_aim(int kind, int index, float* out) {
   out[0] = p.x;
   out[1] = p.y;
   return 1;
+}
+
+// What a finger and an eye meet on screen now, for the layout figures: every active button's
+// size, every shown text's glyph height (its font size at the element's scale) and the closest two
+// board pieces' aim points, all in drawable pixels; the page divides by its pixel ratio.
+EMSCRIPTEN_KEEPALIVE const char* tintbox_layout() {
+  using engine::content::Json;
+  using tintbox::web::g_app;
+  if (!g_app || !g_app->game) return "{}";
+  engine::ui::UpdateLayout();
+  Json buttons = Json::Array(), texts = Json::Array();
+  for (engine::Canvas* canvas : engine::Canvas::Awoken()) {
+    if (!canvas || !canvas->IsActiveAndEnabled()) continue;
+    for (engine::Button* b : canvas->Object().GetComponentsInChildren<engine::Button>()) {
+      auto* rt = b->Object().GetComponent<engine::RectTransform>();
+      if (!b->IsActiveAndEnabled() || !rt || !rt->LaidOut()) continue;
+      engine::Rect r = rt->ScreenRect();
+      Json row = Json::Array();
+      row.Push(Json::String(b->Object().name));
+      row.Push(Json::Float(r.width));
+      row.Push(Json::Float(r.height));
+      buttons.Push(std::move(row));
+    }
+    for (engine::Text* t : canvas->Object().GetComponentsInChildren<engine::Text>()) {
+      auto* rt = t->Object().GetComponent<engine::RectTransform>();
+      if (!t->IsActiveAndEnabled() || !rt || !rt->LaidOut() || t->text.empty() ||
+          rt->rect().height <= 0.0f)
+        continue;
+      float scale = rt->ScreenRect().height / rt->rect().height;
+      Json row = Json::Array();
+      row.Push(Json::String(t->text));
+      row.Push(Json::Float(t->fontSize * scale));
+      texts.Push(std::move(row));
+    }
+  }
+  std::vector<glm::vec2> pieces;
+  std::string error;
+  for (int i = 0;; ++i) {
+    glm::vec2 p;
+    if (!g_app->game->AimPiece(i, p, error)) break;
+    pieces.push_back(p);
+  }
+  double closest = 0.0;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t j = i + 1; j < pieces.size(); ++j) {
+      double d = glm::length(pieces[i] - pieces[j]);
+      if (closest == 0.0 || d < closest) closest = d;
+    }
+  Json out = Json::Object();
+  out.Set("buttons", std::move(buttons));
+  out.Set("texts", std::move(texts));
+  out.Set("piece_spacing", Json::Float(closest));
+  g_app->dump = engine::content::DumpJsonInline(out);
+  return g_app->dump.c_str();
 }
 
 // Game steps played so far (a page or test waits on it instead of on wall-clock time).

@@ -1,5 +1,6 @@
-// A phone turned to landscape keeps playing: the page keeps a portrait column of the full height,
-// so the HUD and the palette stay on screen and a touch still lands where it is aimed.
+// A tablet turned to landscape keeps playing: the page keeps a portrait column of the full height,
+// so the HUD and the palette stay on screen and a touch still lands where it is aimed. A phone on
+// its side (too short for the column's text and targets) is asked to turn upright instead.
 import {test} from "node:test";
 import assert from "node:assert/strict";
 import {aimPalette, aimPiece, openGame, tapAt, useSiteAndBrowser, viewportOf, waitFor,
@@ -9,12 +10,29 @@ const env = useSiteAndBrowser();
 
 const inside = (p, w, h) => p.x >= 0 && p.y >= 0 && p.x <= w && p.y <= h;
 
-test("a turn to landscape keeps the HUD and the palette on screen", async () => {
+const turnCard = (page) => page.evaluate(() =>
+  getComputedStyle(document.getElementById("turn")).display !== "none");
+
+test("a phone on its side asks to be turned, and plays again upright", async () => {
+  const {ctx, page} = await openGame(env.browser, env.site.url, {width: 390, height: 844, scale: 2});
+  try {
+    await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
+    assert.equal(await turnCard(page), false);
+    await page.setViewportSize({width: 844, height: 390});
+    assert.equal(await turnCard(page), true);
+    await page.setViewportSize({width: 390, height: 844});
+    assert.equal(await turnCard(page), false);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a tablet turned to landscape keeps the HUD and the palette on screen", async () => {
   const {ctx, page, problems} = await openGame(env.browser, env.site.url,
-                                               {width: 390, height: 844, scale: 2});
+                                               {width: 768, height: 1024, scale: 2});
   try {
     const d = await waitFor(page, (d) => d.pieces && d.pieces.length > 0, "a board");
-    await page.setViewportSize({width: 844, height: 390});
+    await page.setViewportSize({width: 1024, height: 768});
     await waitSteps(page, 10);
     const v = await viewportOf(page);
     const density = Math.min(v.scale, 2);
@@ -44,7 +62,8 @@ test("a turn to landscape keeps the HUD and the palette on screen", async () => 
     const after = await waitFor(page, (x) => x.moves === 1, "one move");
     assert.equal(after.pieces[other], first);
     // Back to portrait: the whole screen again.
-    await page.setViewportSize({width: 390, height: 844});
+    assert.equal(await turnCard(page), false);
+    await page.setViewportSize({width: 768, height: 1024});
     await waitSteps(page, 5);
     const p = await viewportOf(page);
     const cw = Math.min(p.width, Math.floor(p.height * 9 / 16));

@@ -21,8 +21,9 @@ for (const phone of phones) {
       // The phone's vibrator, as the page sees it (the game looks it up at each pulse).
       await page.evaluate(() => {
         window.vibrations = [];
-        Object.defineProperty(navigator, "vibrate",
-                              {value: (p) => (window.vibrations.push(p), true), configurable: true});
+        Object.defineProperty(navigator, "vibrate", {
+          value: (p) => (window.vibrations.push({p, at: performance.now()}), true), configurable: true,
+        });
       });
       const screen = await viewportOf(page);
       const canvas = await page.evaluate(() => {
@@ -51,8 +52,11 @@ for (const phone of phones) {
       // Firefox finds no sound device on this machine, so its context cannot start running there.
       assert.equal(audio, engine === "firefox" ? "suspended" : "running");
       // The game's haptic moments (the taps, the win) reach the vibrator.
-      const vibrations = await page.evaluate(() => window.vibrations.length);
-      assert.ok(vibrations > 0, "no vibration during a won level");
+      const vibrations = await page.evaluate(() => window.vibrations.map((v) => v.at));
+      assert.ok(vibrations.length > 0, "no vibration during a won level");
+      // A wave's pulses merge: the motor is started at most once per 50 ms (a frame's slack aside).
+      const gaps = vibrations.slice(1).map((t, i) => t - vibrations[i]);
+      assert.ok(gaps.every((g) => g >= 45), `pulses ${Math.min(...gaps).toFixed(1)} ms apart`);
       // The page itself neither scrolls nor zooms under the finger.
       const scroll = await page.evaluate(() => [window.scrollX, window.scrollY,
                                                 window.visualViewport ? visualViewport.scale : 1]);

@@ -12,15 +12,27 @@
   const notice = document.getElementById("notice");
 
   // ---- the canvas fills the screen (portrait) -------------------------------------------------
-  // The game is laid out for a portrait phone. A screen wider than 9:16 (a phone turned to
+  // The game is laid out for a portrait phone. A screen wider than 9:16 (a tablet turned to
   // landscape, a desktop window) gets a centred portrait column of the full height, so the HUD and
-  // the palette stay on screen and every piece keeps its size relation to the finger.
+  // the palette stay on screen and every piece keeps its size relation to the finger; a phone on
+  // its side is asked to turn upright (the #turn card, by CSS). The canvas keeps out of the safe
+  // area's insets (notch, home indicator), whose strip shows the page's own background.
   const kWidest = 9 / 16;
+  const safe = document.getElementById("safe");
+  function insets() {
+    const cs = getComputedStyle(safe);
+    const px = (v) => parseFloat(v) || 0;
+    return {top: px(cs.paddingTop), right: px(cs.paddingRight), bottom: px(cs.paddingBottom),
+            left: px(cs.paddingLeft)};
+  }
   function layout() {
-    const vw = window.innerWidth, vh = window.innerHeight;
+    const s = insets();
+    const vw = window.innerWidth - s.left - s.right, vh = window.innerHeight - s.top - s.bottom;
     const w = Math.min(vw, Math.floor(vh * kWidest)) || vw;
     canvas.style.width = w + "px";
     canvas.style.height = vh + "px";
+    canvas.style.top = s.top + "px";
+    canvas.style.left = s.left + vw / 2 + "px";
   }
   // Registered before the game's own resize handler, which reads the size set here.
   window.addEventListener("resize", layout);
@@ -289,6 +301,18 @@
     } finally {
       Module._free(out);
     }
+  };
+  // What the finger and the eye meet, in CSS pixels: the smallest button (its shorter side), the
+  // smallest text and the closest two board pieces, with the lists they come from.
+  window.tintboxLayout = () => {
+    const l = JSON.parse(Module.UTF8ToString(Module._tintbox_layout()));
+    const k = canvas.getBoundingClientRect().width / canvas.width;
+    const buttons = l.buttons.map(([name, w, h]) => ({name, size: Math.min(w, h) * k}))
+      .sort((a, b) => a.size - b.size);
+    const texts = l.texts.map(([text, px]) => ({text, px: px * k})).sort((a, b) => a.px - b.px);
+    return {buttons, texts, pieceSpacing: l.piece_spacing * k,
+            smallestTarget: buttons.length ? buttons[0].size : null,
+            smallestText: texts.length ? texts[0].px : null};
   };
   window.tintboxSteps = () => (window.Module && Module._tintbox_steps ? Module._tintbox_steps() : 0);
 })();
