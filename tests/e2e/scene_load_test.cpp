@@ -377,22 +377,27 @@ TEST_F(GameScene, TheSettingsPanelSwitchesSoundAndVibrationAndKeepsThem) {
   // The frame-time readout is for developers, not a player's setting.
   EXPECT_EQ(Find("/Canvas/Settings/Panel/FrameTime"), nullptr);
   EXPECT_FALSE(Shown("/Debug/FrameTime"));
-  // While the panel is open the palette and the board take nothing.
+  // While the panel is open a press around it (on the palette, on the board) closes the panel
+  // and reaches nothing behind it.
   std::string err;
   ASSERT_TRUE(host->Pick(0, err)) << err;
-  ASSERT_TRUE(host->TapPiece(0, err)) << err;
-  host->StepFrames(60);
+  host->StepFrames(20);
   EXPECT_FALSE(LevelData::ColorSelected);
-  EXPECT_EQ(LevelProgress::Get->moves, 0);
+  EXPECT_FALSE(Shown("/Canvas/Settings/Panel"));
+  Click("/Canvas/HUD/TopBar/SettingsButton");
+  host->StepFrames(20);
+  ASSERT_TRUE(Shown("/Canvas/Settings/Panel"));
+  KIT::Settings::Haptic = true;
+  host->Dump();  // forget the pulses so far
   LevelData::ColorSelected = true;
   LevelData::CurrentMaterialID = LevelData::Items.At(0).second->MaterialIndex == 0 ? 1 : 0;
   ASSERT_TRUE(host->TapPiece(0, err)) << err;
   host->StepFrames(60);
   EXPECT_EQ(LevelProgress::Get->moves, 0);
   EXPECT_FALSE(KIT::Data::GameStarted);
-  Click("/Canvas/HUD/TopBar/SettingsButton");
-  host->StepFrames(20);
+  EXPECT_EQ(testjson::Hold(host->Dump())["haptics"].size(), 0u) << "not even the tap's pulse";
   EXPECT_FALSE(Shown("/Canvas/Settings/Panel"));
+  KIT::Settings::Haptic = false;
 
   ClickAndReload("/Canvas/HUD/TopBar/RestartButton");
   EXPECT_FALSE(KIT::Settings::Sound);

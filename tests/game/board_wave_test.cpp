@@ -5,6 +5,7 @@
 #include <map>
 
 #include "board_fixture.h"
+#include "game/presentation/TapReaction.h"
 
 using namespace boardtest;
 
@@ -122,11 +123,15 @@ TEST_F(WaveTest, ATapOnAPieceThatIsNotClickableIsIgnoredAndAWonLevelStillTakesTa
   BoardScene b = LoadBoard(o);
   PickColour(1);
   Item* frame = b.pieces[0]->GetComponent<Item>();
+  auto* reaction = b.pieces[0]->AddComponent<TapReaction>();
+  reaction->target = frame->renderTranslation;
+  reaction->Start();
   const glm::vec3 rest = frame->renderTranslation->localScale;
   frame->OnTap();
+  reaction->OnTap();
   EXPECT_EQ(ColourOf(b.pieces[0]), 0);
   EXPECT_EQ(b.progress->moves, 0);
-  // The press is answered by a short wobble of the frame piece, which ends where it started.
+  // The piece's tap reaction answers the press with a short wobble, which ends where it started.
   Frames(3);
   EXPECT_NE(frame->renderTranslation->localScale, rest);
   Seconds(0.5f);

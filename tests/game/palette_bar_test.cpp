@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include "game/presentation/TapReaction.h"
 #include "engine/content/HookBinding.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -122,10 +123,9 @@ TEST_F(PaletteBarTest, SelectingMakesOneButtonSelectedAndTheColourCurrent) {
   EXPECT_EQ(LevelBuilder::CurrentMaterial, nullptr);
 }
 
-// While input is ignored (the last move spent) and once the board is solved (the bar still fading
-// out), a press on a button changes nothing.
-TEST_F(PaletteBarTest, WhileInputIsIgnoredOrTheBoardIsSolvedASelectionChangesNothing) {
-  for (bool* flag : {&LevelData::IgnoreInput, &LevelData::PuzzleCompleted}) {
+// While input is ignored (the last move spent) a press on a button changes nothing.
+TEST_F(PaletteBarTest, WhileInputIsIgnoredASelectionChangesNothing) {
+  for (bool* flag : {&LevelData::IgnoreInput}) {
     LoadBar(3, 2);
     KIT::Settings::Haptic = true;
     LevelData::ColorSelected = false;
@@ -149,7 +149,13 @@ TEST_F(PaletteBarTest, APressBeforeAnyColourNudgesTheBar) {
   nudge.name = "Nudge";
   animator->states.push_back(nudge);
   Item* piece = LevelData::Items.At(0).second;
-  piece->OnTap();
+  auto* reaction = piece->Object().AddComponent<TapReaction>();
+  // A press reaches every component of the piece, as the engine's tap does.
+  auto press = [&] {
+    piece->OnTap();
+    reaction->OnTap();
+  };
+  press();
   EXPECT_EQ(animator->CurrentState(), "Nudge");
   EXPECT_EQ(LevelProgress::Get->moves, 0);
   engine::AnimState idle;
@@ -157,7 +163,7 @@ TEST_F(PaletteBarTest, APressBeforeAnyColourNudgesTheBar) {
   animator->states.push_back(idle);
   animator->Play("Idle");
   Button(1)->Select();
-  piece->OnTap();
+  press();
   EXPECT_EQ(animator->CurrentState(), "Idle");
   EXPECT_EQ(LevelProgress::Get->moves, 1);
 }

@@ -16,7 +16,6 @@
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
 #include "game/ui/InterfaceManager.h"
-#include "game/ui/UILayout.h"
 
 namespace {
 std::string JumpStartId(engine::ObjectId id) { return "JumpStart-" + std::to_string(id); }
@@ -26,10 +25,7 @@ std::string JumpEndId(engine::ObjectId id) { return "JumpEnd-" + std::to_string(
 void Item::Start() {
   id = Object().Id();
   LevelData::Items.Add(id, this);
-  if (renderTranslation) {
-    initialPosition = renderTranslation->Position();
-    restScale_ = renderTranslation->localScale;
-  }
+  if (renderTranslation) initialPosition = renderTranslation->Position();
   jumpPosition = initialPosition + glm::vec3(0.0f, config ? config->jumpHeight : 0.0f, 0.0f);
 }
 
@@ -42,13 +38,8 @@ void Item::OnDestroy() {
 }
 
 void Item::OnTap() {
-  if (!clickable) {
-    NudgeUnclickable();
-    return;
-  }
+  if (!clickable) return;
   if (KIT::Data::GameOver && !KIT::Data::GameWin) return;
-  // An open window or panel sits between the player and the board.
-  if (InterfaceManager::BoardBlocked()) return;
   Feedback::SelectColor();
   if (outline) {
     outline->SetActive(false);
@@ -56,8 +47,6 @@ void Item::OnTap() {
   }
   // Once the board is solved a press belongs to the organization phase: a colour picked while the
   // solving wave still ran must not turn it into a move that repaints the finished board.
-  if (!LevelData::ColorSelected && !LevelData::IgnoreInput && UILayout::Get)
-    UILayout::Get->Nudge();  // nothing happens until a colour is picked: point at the palette
   if (LevelData::IgnoreInput || LevelData::PuzzleCompleted || !LevelData::ColorSelected ||
       MaterialIndex == LevelData::CurrentMaterialID)
     return;
@@ -68,18 +57,6 @@ void Item::OnTap() {
   }
   if (LevelProgress::Get) LevelProgress::Get->Move();
   Swap(LevelData::CurrentMaterialID, true);
-}
-
-void Item::NudgeUnclickable() {
-  // A frame piece takes no move; a small wobble says the press was seen, and before any colour is
-  // picked the palette is shown as what comes first.
-  if (KIT::Data::GameOver || LevelData::PuzzleCompleted || InterfaceManager::BoardBlocked()) return;
-  if (!LevelData::ColorSelected && UILayout::Get) UILayout::Get->Nudge();
-  if (!renderTranslation) return;
-  const std::string nudgeId = "Nudge-" + std::to_string(id);
-  engine::Tweens::Kill(nudgeId);
-  renderTranslation->localScale = restScale_;
-  engine::Tweens::ShakeScale(*renderTranslation, 0.25f, 0.12f, 12).SetId(nudgeId);
 }
 
 void Item::Swap(int index, bool playerEvent) {

@@ -60,6 +60,4 @@ class Item : public engine::Behaviour<Item> {
  private:
   void TopOfJump();
   void Landing();
-  void NudgeUnclickable();
-  glm::vec3 restScale_{1.0f};  // the visual part's scale, that a nudge returns to
 };

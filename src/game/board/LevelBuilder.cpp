@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "game/board/Item.h"
 #include "game/board/LevelManager.h"
 #include "game/board/LevelProgress.h"
@@ -87,8 +88,9 @@ bool LevelBuilder::IfLevelComplete() {
 void LevelBuilder::Update(float dt) {
   currentOrganizationInterval += dt;
   if (!LevelData::PuzzleCompleted || LevelData::LevelCompleted || !LevelData::CanOrganize) return;
-  // A hold behind an open window or panel places no bottles.
-  if (InterfaceManager::BoardBlocked()) return;
+  // A hold that went down on the interface (a window's dim, the settings panel's backdrop) is not
+  // a hold on the board: this raycast would otherwise find the board behind it.
+  if (engine::ui::PressedObject()) return;
 
   if (engine::Input::PointerDown()) {
     engine::Camera* camera = engine::Camera::Main();

@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "game/board/Item.h"
 #include "game/presentation/SymbolMark.h"
+#include "game/presentation/TapReaction.h"
 #include "game/ui/UILayoutItem.h"
 #include "game/presentation/WindowDrawer.h"
 
@@ -94,6 +95,12 @@ void RegisterPresentation(engine::content::Registry& r) {
       .Field("repeats", &SymbolMark::repeats)
       .Field("upright", &SymbolMark::upright)
       .Field("image", &SymbolMark::image);
+
+  r.Component<TapReaction>("TapReaction")
+      .Field("target", &TapReaction::target)
+      .Field("wobbleDuration", &TapReaction::wobbleDuration)
+      .Field("wobbleStrength", &TapReaction::wobbleStrength)
+      .Field("wobbleVibrato", &TapReaction::wobbleVibrato);
 
   r.Component<FPSDisplay>("FPSDisplay").Field("deltaTime", &FPSDisplay::deltaTime);
 

@@ -240,14 +240,6 @@ engine::Routine InterfaceManager::BoostWindowRoutine(float duration) {
 
 // ---- Keyed objects, palette bar, settings -----------------------------------------------------
 
-bool InterfaceManager::InputBlocked() const {
-  if (settingsAnimator && settingsAnimator->GetBool("show")) return true;
-  if (reviveMediaWindow && reviveMediaWindow->ActiveInHierarchy()) return true;
-  for (const engine::SceneObject* w : blockingWindows)
-    if (w && w->ActiveInHierarchy()) return true;
-  return false;
-}
-
 void InterfaceManager::CustomObjectActive(const std::string& key, bool active) {
   for (const CustomObject& c : customObject)
     if (c.Key == key) SetActive(c.Obj, active);

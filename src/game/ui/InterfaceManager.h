@@ -53,9 +53,6 @@ class InterfaceManager : public engine::Behaviour<InterfaceManager> {
   std::vector<engine::Text*> moneyValueText;
   std::vector<CustomObject> customObject;
   engine::Animator* colorLayoutAnimator = nullptr;
-  // Windows that, while shown, stand between the player and the board (the end and revive windows,
-  // the privacy card, the advert cards). The settings panel counts while its "show" is set.
-  std::vector<engine::SceneObject*> blockingWindows;
   EventManager* eventManager = nullptr;          // looked up on the first frame
   IncrementManager* incrementManager = nullptr;  // looked up on the first frame
   MediaManager* mediaManager = nullptr;          // looked up on the first frame
@@ -100,11 +97,6 @@ class InterfaceManager : public engine::Behaviour<InterfaceManager> {
 
   void BoostWindow(bool active);
   void BoostWindow(float duration);
-
-  // True while a window or the settings panel is open: the board and the palette then take no
-  // input. False when no manager is registered.
-  bool InputBlocked() const;
-  static bool BoardBlocked() { return get && get->InputBlocked(); }
 
   void CustomObjectActive(const std::string& key, bool active);
   void HideLayout();

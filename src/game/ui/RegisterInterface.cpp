@@ -48,7 +48,6 @@ void RegisterManager(engine::content::Registry& r) {
       .Field("moneyValueText", &IM::moneyValueText)
       .Field("customObject", &IM::customObject)
       .Field("colorLayoutAnimator", &IM::colorLayoutAnimator)
-      .Field("blockingWindows", &IM::blockingWindows)
       .Op("StartGame", &IM::StartGame)
       .Op("GameOver", &IM::GameOver)
       .Op("ProceedGameOver", &IM::ProceedGameOver)

@@ -40,9 +40,3 @@ void UILayout::Focus(UILayoutItem* caller) {
     if (KIT::Data::Level == 1) item->RemoveInstructionArrow();
   }
 }
-
-void UILayout::Nudge() {
-  if (LevelData::PuzzleCompleted) return;
-  if (auto* animator = GetComponent<engine::Animator>(); animator && animator->HasState("Nudge"))
-    animator->Play("Nudge");
-}

@@ -25,9 +25,6 @@ class UILayout : public engine::Behaviour<UILayout> {
   void LoadLayout();
   // Every button but `caller` back to idle.
   void Focus(UILayoutItem* caller);
-  // Points the player at the bar (a press on the board before any colour was picked): plays the
-  // bar's "Nudge" state when its animator has one. Nothing once the board is solved.
-  void Nudge();
 
   void Awake() override;
   void OnDestroy() override;

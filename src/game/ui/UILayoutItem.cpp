@@ -7,7 +7,6 @@
 #include "game/presentation/InstructionManager.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
-#include "game/ui/InterfaceManager.h"
 #include "game/ui/UILayout.h"
 
 void UILayoutItem::Start() {
@@ -21,9 +20,7 @@ void UILayoutItem::Init(engine::Color color, int colourIndex) {
 }
 
 void UILayoutItem::Select() {
-  // The bar fades out over a few frames after the solve; it is not a palette any more by then.
-  if (LevelData::IgnoreInput || LevelData::PuzzleCompleted) return;
-  if (InterfaceManager::BoardBlocked()) return;
+  if (LevelData::IgnoreInput) return;
   LevelData::CurrentMaterialID = index;
   LevelData::ColorSelected = true;
   Feedback::Tap();
