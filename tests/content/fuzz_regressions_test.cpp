@@ -1,12 +1,12 @@
 // Replays the inputs the content fuzzer once broke (tests/content/fuzz-regressions/), and a few
 // hostile shapes written by hand: each must be rejected cleanly or round-trip.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "TestPaths.h"
 #include "../../fuzz/RoundTrip.h"
 #include "TestTypes.h"
 

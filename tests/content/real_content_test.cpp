@@ -1,12 +1,12 @@
 // The game's own content: every scene of the build list and every template loads, and writes back
 // to text that reads again into the same objects.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "TestPaths.h"
 #include "engine/content/Check.h"
 #include "engine/content/Content.h"
 #include "engine/content/Registry.h"

@@ -1,7 +1,6 @@
 // The tintbox program itself: --screenshot with a script, --frame-stats, bad options, and a real
 // window under Xvfb clicked with xdotool.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "TestPaths.h"
 #include "JsonView.h"
 
 #include "window/Png.h"

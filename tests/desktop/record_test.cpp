@@ -3,7 +3,6 @@
 // script that `tintbox --headless --script` replays to the same dump; the recorder's own rules
 // for the script; the trimmed script of the overlay's replay button.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 #include <SDL2/SDL.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestPaths.h"
 #include "JsonView.h"
 
 #include "window/DesktopHost.h"

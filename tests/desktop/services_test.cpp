@@ -1,8 +1,8 @@
 // The desktop's audio and haptics services: sounds really reach the mixer's output under the
 // master volume, a missing sound or device is silence, pulses without a controller are only
 // remembered.
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestPaths.h"
 #include "window/SdlAudio.h"
 #include "desktop/SdlHaptics.h"
 
@@ -33,7 +34,13 @@ int LoudestSampleOf(const std::string& sound, float volume) {
     EXPECT_TRUE(audio.DeviceOpen());
     audio.SetMasterVolume(volume);
     audio.PlaySound(sound);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Until the sound has played out and the device has written output (closing the device then
+    // writes the last of it); at most five seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::error_code ec;
+    while ((Mix_Playing(-1) > 0 || !fs::exists(out, ec) || fs::file_size(out, ec) == 0) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::ifstream f(out, std::ios::binary);

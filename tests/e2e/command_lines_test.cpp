@@ -4,7 +4,6 @@
 // scripts run from a scratch copy of the tree and the programs on a scratch copy of the content,
 // so a command that misbehaves changes nothing of the checkout.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "TestPaths.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // so, and the run's exit status is not a pass; a run draws its own seed unless one is named, and
 // the seed it shows plays the run again.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include "TestPaths.h"
 #include "JsonView.h"
 
 #include "headless/Headless.h"

@@ -2,12 +2,12 @@
 // and costs, that following it wins in the fewest moves, that it waits for a wave to settle, and
 // that it is free after a loss to a player who cannot pay.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "TestPaths.h"
 #include "JsonView.h"
 #include "board/solver/Solver.h"
 #include "engine/core/Time.h"

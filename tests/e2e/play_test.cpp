@@ -1,7 +1,6 @@
 // End-to-end play of the shipped content through the headless host: the solver's answers replayed
 // as a player would give them, and thirty levels autoplayed from a fresh save.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "JsonView.h"
 
 #include "engine/store/SaveStore.h"

@@ -1,11 +1,11 @@
 // A save path that names a folder stops the start-up with a clear error, and the folder is left as
 // it was (never renamed aside, never replaced by a database).
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <filesystem>
 #include <string>
 
+#include "TestPaths.h"
 #include "engine/store/SaveStore.h"
 #include "session/Session.h"
 

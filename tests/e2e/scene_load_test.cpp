@@ -4,7 +4,6 @@
 // level through the revive window both ways, the interstitial after the pacing interval, and the
 // settings switches.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "TestPaths.h"
 #include "JsonView.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"

@@ -3,7 +3,6 @@
 // exactly the table's commands, its conditions and the dump's fields; the docs' example plays as
 // written.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <fstream>
 #include <regex>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "engine/content/Json.h"
 #include "session/Options.h"
 #include "session/Script.h"

@@ -2,14 +2,18 @@
 // the line's number in the error, one command a line, a script is read up to a cap (an endless file
 // stops with an error instead of filling memory), and the program's number options are exact.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
+#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "headless/Headless.h"
 #include "session/Options.h"
 #include "session/Script.h"
@@ -59,6 +63,19 @@ TEST(ScriptLimits, NumbersOutOfRangeAndSecondCommandsAreErrorsWithTheLineNumber)
   EXPECT_EQ(cmds.size(), 4u);
 }
 
+// A stream that never ends and never breaks its line.
+class EndlessLine : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    std::fill(std::begin(chunk_), std::end(chunk_), 'x');
+    setg(chunk_, chunk_, chunk_ + sizeof chunk_);
+    return traits_type::to_int_type(chunk_[0]);
+  }
+
+ private:
+  char chunk_[4096];
+};
+
 class ScriptFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,8 +104,14 @@ TEST_F(ScriptFiles, AScriptIsReadUpToItsCapLineByLine) {
   EXPECT_FALSE(Read(dir / "long.jsonl"));
   EXPECT_NE(error.find("16 MiB"), std::string::npos) << error;
 
-  // One endless line (no newline at all): stopped at the line cap.
-  EXPECT_FALSE(Read("/dev/zero"));
+  // One endless line (no newline at all) on standard input: stopped at the line cap.
+  EndlessLine endless;
+  std::streambuf* in = std::cin.rdbuf(&endless);
+  cmds.clear();
+  error.clear();
+  const bool read = tintbox::session::ReadScript("-", cmds, error);
+  std::cin.rdbuf(in);
+  EXPECT_FALSE(read);
   EXPECT_NE(error.find("line 1: longer than"), std::string::npos) << error;
 
   // A folder is not an empty script.

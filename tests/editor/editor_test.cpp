@@ -3,7 +3,6 @@
 // undo and redo; the solver's budget; closing with unsaved changes; files that do not load and
 // templates that lack fields; the play-test hands the window to the game and back.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 #include <imgui/imgui.h>
 #include <SDL2/SDL.h>
 #include <sys/wait.h>
@@ -16,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestPaths.h"
 #include "window/DesktopHost.h"
 #include "editor/Editor.h"
 #include "window/EditorInput.h"

@@ -1,10 +1,10 @@
 // Level templates as content: a move budget below one move is rejected when the template loads,
 // and the test levels made with tintbox-author load with their colours stored.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <filesystem>
 
+#include "TestPaths.h"
 #include "board_fixture.h"
 #include "engine/content/Content.h"
 #include "engine/content/Writer.h"

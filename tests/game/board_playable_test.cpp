@@ -2,8 +2,8 @@
 // a palette of no colours, a piece whose colour the palette lacks, colours with no pieces, times
 // and numbers far past any level's, a game with no level to play.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
+#include "TestPaths.h"
 #include "board_fixture.h"
 #include <unistd.h>
 

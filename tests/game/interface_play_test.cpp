@@ -3,7 +3,6 @@
 // loss, the interstitial pacing on a fake clock, upgrades bought in play and the settings switches
 // across a restart.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <cstdio>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "JsonView.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Install.h"

@@ -2,7 +2,6 @@
 // tap, repaint waves, puzzle complete, hold to organize, boxes close, game over won, level 2 saved,
 // the restart plays level 2) and a loss through the move budget.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <cstdio>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "JsonView.h"
 #include "engine/store/SaveStore.h"
 #include "game/progress/GameManager.h"

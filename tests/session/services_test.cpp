@@ -2,12 +2,12 @@
 // services, and never once a front end has replaced one (the freed recorder's address may well be
 // a new service's).
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "TestPaths.h"
 #include "JsonView.h"
 #include "engine/services/Services.h"
 #include "engine/store/SaveStore.h"

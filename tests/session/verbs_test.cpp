@@ -2,7 +2,6 @@
 // place of a level of the game's list, the level's state and board as they stand, and a restart
 // through the game's own button that ends the played template.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <cstdio>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestPaths.h"
 #include "board/BoardModel.h"
 #include "engine/content/Content.h"
 #include "engine/core/Scene.h"

@@ -1,7 +1,6 @@
 // The shipped colours stay apart for normal vision and the three common colour-vision
 // deficiencies: every pair, since any two colours may share a board.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "ColourVision.h"
 #include "JsonView.h"
 

@@ -3,12 +3,12 @@
 // ones about half the time, the greedy bot never gets three stars on a hard one, and past the
 // tenth "first piece, palette in order" never does either. Also: the first level tells the goal.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "TestPaths.h"
 #include "JsonView.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"

@@ -1,13 +1,13 @@
 // tintbox-solve on shipped level templates: one JSON line per level, a sequence that solves the
 // board the template describes, and a failing status for files it cannot read.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "TestPaths.h"
 #include "JsonView.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // The level tools' command lines: numbers out of range or not numbers at all, and output paths
 // that leave the content folder, are refused with a message before anything is written.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "TestPaths.h"
 
 namespace {
 

@@ -60,7 +60,9 @@ test("the first game frame matches the native screenshot", async (t) => {
     width: 540, height: 960, scale: 1, query: "frames=60&seed=1"});
   try {
     await page.waitForFunction(() => window.tintboxSteps() >= 60);
-    await page.waitForTimeout(300);  // a few animation frames with nothing left to step
+    // Two animation frames more: one at least drawn whole after the last step.
+    await page.evaluate(() => new Promise((done) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => done()))));
     const web = await page.screenshot();  // the canvas fills a 9:16 page
     const r = await compare(page, readFileSync(native), web, 48);
     assert.equal(r.size, undefined, `sizes differ: ${r.size}`);

@@ -2,7 +2,6 @@
 // palette bar, the move bar with stars, the level label) drawn by the desktop host, and played
 // with the pointer.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "TestPaths.h"
 #include "window/DesktopHost.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"

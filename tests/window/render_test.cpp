@@ -2,7 +2,6 @@
 // the engine says they stand, input repaints, the blur stays behind the UI, a big board stays a
 // handful of draw calls.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "TestPaths.h"
 #include "DemoScene.h"
 #include "window/DesktopHost.h"
 #include "engine/core/Engine.h"

@@ -2,11 +2,11 @@
 // keyed pool spawning a template file, and hooks bound by operation name reaching the window drawer
 // and the joystick.
 #include <gtest/gtest.h>
-#include "TestPaths.h"
 
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "engine/content/Content.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
