@@ -725,6 +725,25 @@ TEST_F(StoreTest, ValuesThatDoNotMatchTheirChecksumAreDamage) {
        false},
       {"the file one byte short",
        [](const std::string& p) { fs::resize_file(p, fs::file_size(p) - 1); }, false},
+      // SQLite calls these an error of the query, not of the file: the store would otherwise
+      // play unsaved on every launch.
+      {"the checksum table's schema garbled",
+       [](const std::string& p) {
+         std::string bytes = FileBytes(p);
+         size_t at = bytes.find("base INTEGER");
+         ASSERT_NE(at, std::string::npos);
+         std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+         f.seekp(static_cast<std::streamoff>(at));
+         f.put('c');
+       },
+       false},
+      {"the schema format number garbled",
+       [](const std::string& p) {
+         std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+         f.seekp(47);
+         f.put('\x84');
+       },
+       false},
       {"format byte 18 garbled",
        [](const std::string& p) {
          std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);

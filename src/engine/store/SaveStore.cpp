@@ -549,6 +549,9 @@ SaveStore::Snapshot SaveStore::ReadImage(std::string image) {
     snap.fault = Fault::Damaged;
     snap.error = "its values do not match their checksum";
   }
+  // Nothing but the bytes can fail on a copy in memory.
+  if (snap.fault == Fault::Io || snap.fault == Fault::Busy || snap.fault == Fault::ReadOnly)
+    snap.fault = Fault::Damaged;
   if (snap.fault != Fault::None) snap.values.clear();
   sqlite3_close(db);
   return snap;
@@ -795,12 +798,20 @@ bool SaveStore::Open(const std::string& path) {
                   ? "its header is damaged"
                   : "not a database";
       if (state.verified()) recovered = "ok";
-    } else if (state.fault == Fault::Damaged || state.fault == Fault::Foreign) {
+    }
+  }
+  if (fault == Fault::None) {
+    fault = OpenFile(path, error);
+    // The copy read in memory has no I/O to fail: what failed there is the file itself, though
+    // SQLite may call it an error of another kind ("unsupported file format", a column missing),
+    // which would leave the store unused on every launch. Another process holding the file (its
+    // writes can tear the copy) keeps it as it is.
+    const bool shown = state.fault == Fault::Damaged || state.fault == Fault::Foreign;
+    if (shown && fault != Fault::None && fault != Fault::Busy) {
       fault = state.fault;
       error = state.error;
     }
   }
-  if (fault == Fault::None) fault = OpenFile(path, error);
   if (fault == Fault::None) {
     path_ = path;
     // A WAL replayed at open is folded in now, so the file alone holds what the run starts from.
