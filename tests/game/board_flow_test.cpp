@@ -86,25 +86,28 @@ TEST_F(FlowTest, LevelCompleteClosesTheBoxesAndEndsWithTheGameOverCamera) {
   EXPECT_EQ(Pulses(), want);
 }
 
-// The box that carries the board may stand closed already (a tray under a lid): the closing
-// move, the shake and the confetti then come with the first box that is still open.
-TEST_F(FlowTest, AClosedFirstBoxLeavesTheClosingAndTheShakeToTheLid) {
+// The first box is the one that closes, whatever stands closed after it: a lid listed before the
+// tray that carries the board shuts with the shake and the confetti; with no board given to move
+// onto it, the board stays where it is.
+TEST_F(FlowTest, TheFirstBoxClosesWithTheShakeAndTheBoxesAfterItOnlyBounce) {
   BoardScene b = Simple();
   auto& boxes = b.level->boxes;
-  boxes[0]->localPosition.z = 0.0f;  // the tray, closed
-  boxes[1]->localPosition.z = 5.0f;  // the lid, open
+  boxes[0]->localPosition.z = 5.0f;  // the lid, open
+  boxes[1]->localPosition.z = 0.0f;  // the tray, closed
+  Transform* board = b.level->grid;
+  Transform* boardParent = board->Parent();
+  b.level->grid = nullptr;
   float lidAtShake = -1.0f;
   int shakes = 0;
   b.level->ShakeEvent.Add(&shakes, [&] {
     ++shakes;
-    lidAtShake = boxes[1]->localPosition.z;
+    lidAtShake = boxes[0]->localPosition.z;
   });
   b.level->LevelComplete();
   ASSERT_TRUE(Until([&] { return shakes > 0; }, 3.0f));
   EXPECT_NEAR(lidAtShake, 0.0f, 1e-4f);
   EXPECT_TRUE(b.level->confetti->ActiveSelf());
-  // The board still travels with the first box, the one that carries it.
-  EXPECT_EQ(b.level->grid->Parent(), boxes[0]);
+  EXPECT_EQ(board->Parent(), boardParent);
   Seconds(2.0f);
   EXPECT_EQ(shakes, 1);
   for (Transform* box : boxes) EXPECT_NEAR(box->localPosition.z, 0.0f, 1e-5f);

@@ -43,15 +43,6 @@ engine::Routine LevelManager::PuzzleCompleteRoutine() {
     InstructionManager::Get->Active(InstructionManager::Type::Organize, true);
 }
 
-engine::Transform* LevelManager::ClosingBox() const {
-  // The box that carries the board may already stand closed (a tray under a lid); closing it
-  // again would move nothing and the shake would land before anything shut. The closing move is
-  // the first box still open, so the shake comes when a lid really shuts.
-  for (engine::Transform* box : boxes)
-    if (box && box->localPosition.z != boxClosedPosition) return box;
-  return boxes.empty() ? nullptr : boxes.front();
-}
-
 void LevelManager::LevelComplete() {
   if (LevelData::LevelCompleted) return;
   LevelData::LevelCompleted = true;
@@ -68,9 +59,9 @@ engine::Routine LevelManager::LevelCompleteRoutine() {
   if (CameraManager::Get) CameraManager::Get->SetCamera(CameraManager::Type::Complete);
   co_await engine::WaitForSeconds(closeDelay);
 
-  if (engine::Transform* closing = ClosingBox()) {
-    if (grid && boxes.front()) grid->SetParent(boxes.front(), true);
-    engine::Tweens::LocalMoveZ(*closing, boxClosedPosition, boxCloseDuration)
+  if (engine::Transform* first = boxes.empty() ? nullptr : boxes.front()) {
+    if (grid) grid->SetParent(first, true);
+    engine::Tweens::LocalMoveZ(*first, boxClosedPosition, boxCloseDuration)
         .SetEase(boxCloseEase)
         .OnComplete([this] {
           Feedback::CloseBox();

@@ -66,7 +66,6 @@ class LevelManager : public engine::Behaviour<LevelManager> {
   void OnDestroy() override;
 
  private:
-  engine::Transform* ClosingBox() const;
   engine::Routine PuzzleCompleteRoutine();
   engine::Routine LevelCompleteRoutine();
 };
