@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/MeshRenderer.h"
+
 namespace tintbox::desktop {
 
 namespace {
@@ -336,23 +338,17 @@ MeshData BuildMesh(MeshKind kind) {
   return std::move(b.data);
 }
 
-namespace {
-const char* const kMeshNames[] = {
-    "RoundedBox",     "Bottle",       "Box",        "BoxLid",      "Plane",
-    "Cylinder",       "Quad",         "Sphere",     "Slab",        "SymbolCircle",
-    "SymbolTriangle", "SymbolSquare", "SymbolStar", "SymbolHeart", "SymbolCross",
-    "SymbolBolt",     "SymbolArrow",  "SymbolMoon", "SymbolFlower"};
-static_assert(sizeof(kMeshNames) / sizeof(kMeshNames[0]) == static_cast<size_t>(MeshKind::Count));
-}  // namespace
-
+// The kinds are the engine's mesh names, in its order (the loader checks names against them).
 const char* MeshKindName(MeshKind k) {
   auto i = static_cast<size_t>(k);
-  return i < static_cast<size_t>(MeshKind::Count) ? kMeshNames[i] : "?";
+  const auto& names = engine::MeshNames();
+  return i < static_cast<size_t>(MeshKind::Count) && i < names.size() ? names[i] : "?";
 }
 
 bool MeshKindFromName(const std::string& name, MeshKind& out) {
-  for (size_t i = 0; i < static_cast<size_t>(MeshKind::Count); ++i)
-    if (name == kMeshNames[i]) {
+  const auto& names = engine::MeshNames();
+  for (size_t i = 0; i < static_cast<size_t>(MeshKind::Count) && i < names.size(); ++i)
+    if (name == names[i]) {
       out = static_cast<MeshKind>(i);
       return true;
     }

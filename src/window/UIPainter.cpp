@@ -782,6 +782,7 @@ void UIPainter::PaintSprite(ImDrawList* dl, const UIImage& img, unsigned col) {
   auto map = [&](float x, float y) { return f.Map({x, y}); };
   std::vector<ImVec2>& rim = points_;
   rim.clear();
+  // The names of engine::SpriteNames(), which the loader holds content to.
   const std::string& name = img.sprite;
   const int symbol = name.rfind("symbol.", 0) == 0 ? SymbolIndex(name.substr(7)) : -1;
   if (symbol >= 0) {

@@ -186,6 +186,41 @@ TEST(ContentErrorsMore, AFailedLoadKeepsNoTemplateItCached) {
   EXPECT_EQ(*content.FileOfTemplate(a), "templates/window_a.json");
 }
 
+// A mesh or sprite the renderer does not know would show as nothing or as a plain box: the loader
+// names the file, the field and the names it knows.
+TEST(ContentErrorsMore, UnknownMeshAndSpriteNamesAreErrorsAtTheirField) {
+  RegisterEngineTypes();
+  Content content;
+  content.SetRoot(ctest::LoaderRoot());
+  struct Case {
+    const char* component;
+    const char* fields;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"MeshRenderer", R"({"mesh": "Star"})",
+       "/objects/0/components/0/fields/mesh: unknown mesh \"Star\" (the meshes: RoundedBox, "},
+      {"Image", R"({"shape": "Sprite", "sprite": "sun"})",
+       "/objects/0/components/0/fields/sprite: unknown sprite \"sun\" (the sprites: star, "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    Scene scene("s");
+    std::string error;
+    const std::string text = std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") +
+                             c.component + R"(", "fields": )" + c.fields + "}]}]}";
+    EXPECT_FALSE(content.LoadSceneText(text, "scenes/e.json", scene, error));
+    EXPECT_NE(error.find("scenes/e.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  Scene scene("s");
+  std::string error;
+  EXPECT_TRUE(content.LoadSceneText(
+      R"({"objects": [{"name": "A", "components": [{"type": "Image", "fields": {"sprite": "symbol.moon"}}]}]})",
+      "scenes/e.json", scene, error))
+      << error;
+}
+
 TEST(ContentErrorsMore, BuildListErrors) {
   Content content;
   content.SetRoot(ctest::LoaderRoot());

@@ -465,3 +465,21 @@ TEST(Meshes, EveryTriangleIsWoundToFaceAlongItsNormals) {
     EXPECT_EQ(slivers, 0) << tintbox::desktop::MeshKindName(kind) << ": triangles with no area";
   }
 }
+
+namespace {
+
+// The loader takes exactly the mesh names the renderer builds.
+TEST(Meshes, TheEnginesMeshNamesAreTheRenderersKinds) {
+  using tintbox::desktop::MeshKind;
+  ASSERT_EQ(engine::MeshNames().size(), static_cast<size_t>(MeshKind::Count));
+  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+    MeshKind back = MeshKind::Count;
+    const std::string name = tintbox::desktop::MeshKindName(static_cast<MeshKind>(k));
+    EXPECT_TRUE(tintbox::desktop::MeshKindFromName(name, back)) << name;
+    EXPECT_EQ(static_cast<int>(back), k) << name;
+    EXPECT_EQ(engine::MeshNameProblem(name), "");
+  }
+  EXPECT_NE(engine::MeshNameProblem("Star"), "");
+}
+
+}  // namespace

@@ -73,6 +73,7 @@ void RegisterUI(Registry& r) {
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)
       .Field("raycastTarget", &Image::raycastTarget)
+      .Check("sprite", [](const Image& i) { return SpriteNameProblem(i.sprite); })
       .Op("SetFillAmount", &Image::SetFillAmount);
   r.Component<Text>("Text")
       .Field("text", &Text::text)
@@ -134,7 +135,8 @@ void RegisterRender(Registry& r) {
   r.Component<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
       .Field("materials", &MeshRenderer::materials)
-      .Field("visible", &MeshRenderer::visible);
+      .Field("visible", &MeshRenderer::visible)
+      .Check("mesh", [](const MeshRenderer& m) { return MeshNameProblem(m.mesh); });
   r.Component<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)

@@ -7,6 +7,7 @@
 //   r.Component<Slot>("Slot")                // name, factory, execution order (T::kExecutionOrder)
 //       .Field("icon", &Slot::icon)          // field type deduced from the member (see Codec.h)
 //       .Field("onFilled", &Slot::onFilled)  // EventHook: designers bind calls in the file
+//       .Required("icon", &Slot::icon, "the slot shows it")  // left empty: a content error
 //       .Op("Clear", &Slot::Clear);          // callable from hooks as "Slot.Clear"
 //   r.Record<KeyTemplate>("KeyTemplate").Field("key", &KeyTemplate::key).Field("prefab", ...);
 //   r.Asset<Material>("Material").Field("color", &Material::color);
@@ -41,6 +42,7 @@ struct FieldInfo {
   std::function<void*(void* owner)> access;  // owner: the component / record / asset object
   void* Get(void* owner) const { return access(owner); }
   const void* Get(const void* owner) const { return access(const_cast<void*>(owner)); }
+  bool required = false;  // content must give it (FieldsBuilder::Required)
 };
 
 struct OpInfo {
@@ -170,6 +172,18 @@ class FieldsBuilder {
     Check(field, std::move(fn));
     info_->checks.back().afterRefs = true;
     return static_cast<Self&>(*this);
+  }
+  // A field content must give (a reference that names something, a text, a list): left empty, or
+  // naming nothing once the file's references are resolved, it is the content error
+  // "required: <why>" at the field. Registers the field too.
+  template <class M, class C>
+  Self& Required(const char* name, M C::*member, const char* why) {
+    Field(name, member);
+    for (FieldInfo& f : info_->fields)
+      if (f.name == name) f.required = true;
+    return CheckResolved(name, [member, why](const T& owner) {
+      return owner.*member == M{} ? std::string("required: ") + why : std::string();
+    });
   }
   TypeInfo& Info() { return *info_; }
 

@@ -38,6 +38,25 @@ const char* MeshSymbolName(MeshSymbol s) {
   return i < static_cast<size_t>(MeshSymbol::Count) ? kSymbolNames[i] : "none";
 }
 
+const std::vector<const char*>& MeshNames() {
+  static const std::vector<const char*> names = {
+      "RoundedBox",     "Bottle",       "Box",        "BoxLid",      "Plane",
+      "Cylinder",       "Quad",         "Sphere",     "Slab",        "SymbolCircle",
+      "SymbolTriangle", "SymbolSquare", "SymbolStar", "SymbolHeart", "SymbolCross",
+      "SymbolBolt",     "SymbolArrow",  "SymbolMoon", "SymbolFlower"};
+  return names;
+}
+
+std::string MeshNameProblem(const std::string& name) {
+  if (name.empty()) return "";
+  std::string known;
+  for (const char* n : MeshNames()) {
+    if (name == n) return "";
+    known += known.empty() ? n : std::string(", ") + n;
+  }
+  return "unknown mesh \"" + name + "\" (the meshes: " + known + ")";
+}
+
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return List().All(); }
 std::uint64_t MeshRenderer::Revision() { return List().Revision(); }
 

@@ -6,6 +6,8 @@
 // to slot 0 when the list is shorter. The object's world transform (scale included) places the
 // unit-sized mesh.
 //
+// The names are MeshNames(); the loader refuses any other (an unknown shape would not be drawn).
+//
 // A renderer may carry a symbol: a flat shape in `symbolColor` laid on the middle of the mesh's
 // top face (+Y), 0.6 of its width across (a piece's colour told by shape as well as hue).
 //
@@ -45,6 +47,12 @@ enum class MeshSymbol : std::uint8_t {
 // Unknown names give false and leave `out` alone.
 bool MeshSymbolFromName(const std::string& name, MeshSymbol& out);
 const char* MeshSymbolName(MeshSymbol s);
+
+// The renderer's built-in shapes, in the order of the window's MeshKind: the nine above, then the
+// flat symbols "SymbolCircle" ... "SymbolFlower" (MeshSymbol's order).
+const std::vector<const char*>& MeshNames();
+// "" when `name` is a mesh's (or empty: no mesh), else the content error naming the known ones.
+std::string MeshNameProblem(const std::string& name);
 
 class MeshRenderer : public Behaviour<MeshRenderer> {
  public:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Object.h"
@@ -18,7 +19,7 @@ class Image : public Behaviour<Image> {
 
   Color color = Color::White();
   Shape shape = Shape::Rect;
-  std::string sprite;          // the renderer's named sprite (shape Sprite), e.g. "star", "arrow"
+  std::string sprite;          // one of SpriteNames() (shape Sprite), e.g. "star", "arrow"
   float cornerRadius = 24.0f;  // reference units (shape RoundedRect)
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1.0f;  // 0..1, used when fillMethod is not None
@@ -33,5 +34,12 @@ class Image : public Behaviour<Image> {
   Color GetColor() const { return color; }
   void SetColor(const Color& c) { color = c; }
 };
+
+// The sprites the UI painter draws: "star", "heart", "arrow", "check", "tick", "ring", and
+// "symbol.<name>" for each colour-blind symbol (MeshSymbolName). The loader refuses any other name
+// (it would show as a plain box).
+const std::vector<std::string>& SpriteNames();
+// "" when `name` is a sprite's (or empty), else the content error naming the known ones.
+std::string SpriteNameProblem(const std::string& name);
 
 }  // namespace engine

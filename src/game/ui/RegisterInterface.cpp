@@ -174,7 +174,8 @@ void RegisterEconomy(engine::content::Registry& r) {
   r.Component<IncrementManager>("IncrementManager")
       .Field("drawInstant", &IncrementManager::drawInstant)
       .Field("data", &IncrementManager::data)
-      .Field("buttonTemplate", &IncrementManager::buttonTemplate)
+      .Required("buttonTemplate", &IncrementManager::buttonTemplate,
+                "the upgrade buttons are copies of it")
       .Field("buttonParent", &IncrementManager::buttonParent)
       .Op("LoadData", &IncrementManager::LoadData)
       .Op("CreateButtons", &IncrementManager::CreateButtons)
