@@ -15,6 +15,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <vector>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "session/Options.h"
@@ -155,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE int tintbox_aim(int kind, int index, float* out) {
 }
 
 // What a finger and an eye meet on screen now, for the layout figures: every active button's
-// size, every shown text's glyph height (its font size at the element's scale) and the closest two
+// reach, every shown text's glyph height (its font size at the element's scale) and the closest two
 // board pieces' aim points, all in drawable pixels; the page divides by its pixel ratio.
 EMSCRIPTEN_KEEPALIVE const char* tintbox_layout() {
   using engine::content::Json;
@@ -166,9 +168,23 @@ EMSCRIPTEN_KEEPALIVE const char* tintbox_layout() {
   for (engine::Canvas* canvas : engine::Canvas::Awoken()) {
     if (!canvas || !canvas->IsActiveAndEnabled()) continue;
     for (engine::Button* b : canvas->Object().GetComponentsInChildren<engine::Button>()) {
-      auto* rt = b->Object().GetComponent<engine::RectTransform>();
-      if (!b->IsActiveAndEnabled() || !rt || !rt->LaidOut()) continue;
-      engine::Rect r = rt->ScreenRect();
+      if (!b->IsActiveAndEnabled()) continue;
+      // What a press can hit: the hit-tested images that lead to this button (its own and its
+      // children's, a transparent reach around a small drawing included).
+      bool any = false;
+      glm::vec2 lo(0.0f), hi(0.0f);
+      for (engine::Image* img : b->Object().GetComponentsInChildren<engine::Image>()) {
+        auto* rt = img->Object().GetComponent<engine::RectTransform>();
+        if (!img->raycastTarget || !rt || !rt->LaidOut() ||
+            img->Object().GetComponentInParent<engine::Button>() != b)
+          continue;
+        engine::Rect r = rt->ScreenRect();
+        lo = any ? glm::min(lo, r.Min()) : r.Min();
+        hi = any ? glm::max(hi, r.Max()) : r.Max();
+        any = true;
+      }
+      if (!any) continue;
+      engine::Rect r{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
       Json row = Json::Array();
       row.Push(Json::String(b->Object().name));
       row.Push(Json::Float(r.width));

@@ -1,6 +1,7 @@
-// The layout a thumb meets at three phone screens: the smallest button, the smallest text and the
-// closest two board pieces of level 1, in CSS pixels, printed for the record; a phone on its side
-// gets the card that asks to turn it upright, and a portrait screen none.
+// The layout a thumb meets at three phone screens: the smallest button reach, the smallest caption
+// and the closest two board pieces of level 1, in CSS pixels, printed for the record; targets are
+// at least 44 px and captions 12 px; a phone on its side gets the card that asks to turn it
+// upright, and a portrait screen none.
 import {test} from "node:test";
 import assert from "node:assert/strict";
 import {engine, openGame, useSiteAndBrowser, viewportOf, waitFor} from "./harness.mjs";
@@ -34,6 +35,9 @@ for (const s of screens) {
                    l.texts.slice(0, 3).map((x) => `"${x.text}" ${f(x.px)}`).join(", ") +
                    `), pieces ${f(l.pieceSpacing)} px apart`);
       assert.ok(l.buttons.length > 0 && l.texts.length > 0 && l.pieceSpacing > 0);
+      // A thumb's target and a readable caption on a phone from 360 px wide.
+      assert.ok(l.smallestTarget >= 44 - 0.01, `a ${f(l.smallestTarget)} px target`);
+      assert.ok(l.smallestText >= 12 - 0.01, `a ${f(l.smallestText)} px caption`);
     } finally {
       await ctx.close();
     }

@@ -302,14 +302,16 @@
       Module._free(out);
     }
   };
-  // What the finger and the eye meet, in CSS pixels: the smallest button (its shorter side), the
-  // smallest text and the closest two board pieces, with the lists they come from.
+  // What the finger and the eye meet, in CSS pixels: the smallest button reach (its shorter side),
+  // the smallest caption and the closest two board pieces, with the lists they come from.
   window.tintboxLayout = () => {
     const l = JSON.parse(Module.UTF8ToString(Module._tintbox_layout()));
     const k = canvas.getBoundingClientRect().width / canvas.width;
     const buttons = l.buttons.map(([name, w, h]) => ({name, size: Math.min(w, h) * k}))
       .sort((a, b) => a.size - b.size);
-    const texts = l.texts.map(([text, px]) => ({text, px: px * k})).sort((a, b) => a.px - b.px);
+    // Words and numbers; a lone symbol drawn as an icon's mark ("$" on a banknote) is no caption.
+    const texts = l.texts.filter(([text]) => /[\p{L}\p{N}]/u.test(text))
+      .map(([text, px]) => ({text, px: px * k})).sort((a, b) => a.px - b.px);
     return {buttons, texts, pieceSpacing: l.piece_spacing * k,
             smallestTarget: buttons.length ? buttons[0].size : null,
             smallestText: texts.length ? texts[0].px : null};
