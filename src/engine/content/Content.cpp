@@ -871,15 +871,12 @@ size_t Content::ReleaseUnusedTemplates(const Scene& live) {
   size_t released = 0;
   for (auto& [file, e] : templates_) {
     if (!e.fill || !e.scene || !e.root || e.scene->LoadDeferred() || !e.error.empty()) continue;
-    // Copied during the scene that just ended: the next one may well want it again.
-    bool inUse = e.scene->Uses() != e.usesSeen;
-    e.usesSeen = e.scene->Uses();
-    if (!inUse)
-      for (const auto& o : e.scene->Objects())
-        if (used.count(o->Id())) {
-          inUse = true;
-          break;
-        }
+    bool inUse = false;
+    for (const auto& o : e.scene->Objects())
+      if (used.count(o->Id())) {
+        inUse = true;
+        break;
+      }
     if (inUse) continue;
     for (SceneObject* r : e.scene->Roots())
       if (r != e.root) e.scene->Erase(r);

@@ -107,12 +107,11 @@ class Content {
   const SceneObject* TemplateRefFor(const std::string& file, ReadContext& asking);
   // Reads every template that is still a placeholder (the content check). Returns the errors.
   std::vector<std::string> LoadDeferredTemplates();
-  // Lets go of what was read into placeholders that nothing in `live` is a copy of and that were
-  // not copied since the last call either: each goes back to an empty placeholder, read again if it
-  // is instantiated again. References keep pointing at its root; nothing may hold a pointer below
-  // a root (a template's objects and components are copied from, not kept). A game calls it once a
-  // scene is built, so a long run holds the templates of the last two scenes (the level played and
-  // the one starting, and what every level uses), not every level played. Returns how many went.
+  // Lets go of what was read into placeholders of which nothing in `live` is a copy: each goes
+  // back to an empty placeholder, read again if it is instantiated again. References keep pointing
+  // at its root; nothing may hold a pointer below a root (a template's objects and components are
+  // copied from, not kept). A game calls it once a scene is built, so a long run holds the levels
+  // of the current scene only. Returns how many were let go.
   size_t ReleaseUnusedTemplates(const Scene& live);
   // How many template files have been read (placeholders not counted); for tests and figures.
   size_t TemplatesRead() const { return templatesRead_; }
@@ -124,7 +123,6 @@ class Content {
     SceneObject* root = nullptr;
     std::string error;           // why a placeholder's file failed to load
     std::function<bool()> fill;  // reads a placeholder's file into it (placeholders only)
-    std::uint64_t usesSeen = 0;  // its scene's Uses() at the last ReleaseUnusedTemplates
   };
   struct CachedAsset {
     std::shared_ptr<void> value;

@@ -57,7 +57,6 @@ std::vector<SceneObject*> Scene::FindWithTag(const std::string& tag) const {
 }
 
 bool Scene::EnsureLoaded() {
-  ++uses_;
   if (loadFailed_) return false;
   if (!load_) return true;
   // Taken out first: the load reads other templates, and a file naming itself must not recurse.

@@ -6,7 +6,6 @@
 // OnDisable and OnDestroy, then the new scene is built and its creation calls run.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,8 +34,6 @@ class Scene {
   void DeferLoad(std::function<bool()> load) { load_ = std::move(load); }
   bool LoadDeferred() const { return static_cast<bool>(load_); }
   bool EnsureLoaded();
-  // How many times EnsureLoaded was asked (each copy of a template asks once).
-  std::uint64_t Uses() const { return uses_; }
   // Removes an object's components and children, keeping the object (a placeholder whose file
   // failed to load goes back to empty).
   void ClearObject(SceneObject& o);
@@ -64,7 +61,6 @@ class Scene {
   bool holdsTemplate_ = false;
   std::function<bool()> load_;
   bool loadFailed_ = false;
-  std::uint64_t uses_ = 0;
   int buildIndex_ = -1;
   std::vector<std::unique_ptr<SceneObject>> objects_;
 };
