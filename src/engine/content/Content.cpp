@@ -11,6 +11,9 @@
 #include "engine/content/Content.h"
 
 #include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -884,6 +887,11 @@ size_t Content::ReleaseUnusedTemplates(const Scene& live) {
     e.scene->DeferLoad(e.fill);
     ++released;
   }
+#ifdef __GLIBC__
+  // A level's objects are thousands of small blocks scattered through the heap: the pages they
+  // leave free go back to the system, or every level played would stay resident.
+  if (released) malloc_trim(0);
+#endif
   return released;
 }
 
