@@ -133,7 +133,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
-    glm::mat4 local = parent_ ? glm::inverse(parent_->WorldMatrix()) * world : world;
+    glm::mat4 local = parent_ ? parent_->WorldInverse() * world : world;
     glm::vec3 scale, translation, skew;
     glm::vec4 persp;
     glm::quat rot;
@@ -192,6 +192,16 @@ const glm::mat4& Transform::WorldMatrix() const {
   return c.world;
 }
 
+const glm::mat4& Transform::WorldInverse() const {
+  MatrixCache& c = cache_;
+  WorldMatrix();
+  if (c.inverseRevision != c.revision) {
+    c.inverse = glm::inverse(c.world);
+    c.inverseRevision = c.revision;
+  }
+  return c.inverse;
+}
+
 glm::vec3 Transform::Position() const {
   if (!parent_) return localPosition;
   return glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition, 1.0f));
@@ -202,7 +212,7 @@ void Transform::SetPosition(const glm::vec3& world) {
     localPosition = world;
     return;
   }
-  localPosition = glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(world, 1.0f));
+  localPosition = glm::vec3(parent_->WorldInverse() * glm::vec4(world, 1.0f));
 }
 
 glm::quat Transform::Rotation() const {
@@ -236,7 +246,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
   return glm::vec3(WorldMatrix() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-  return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(p, 1.0f));
+  return glm::vec3(WorldInverse() * glm::vec4(p, 1.0f));
 }
 void Transform::Rotate(const glm::vec3& eulerDegrees, bool worldSpace) {
   glm::quat r = EulerToQuat(eulerDegrees);

@@ -84,6 +84,9 @@ class Transform {
   // and a parent's move reaches its children through the revision they saw it at.
   const glm::mat4& LocalMatrix() const;
   const glm::mat4& WorldMatrix() const;
+  // The inverse of WorldMatrix, kept the same way (a tween placing a child in world space every
+  // frame inverts its parent's matrix every frame otherwise).
+  const glm::mat4& WorldInverse() const;
   glm::vec3 Position() const;  // world
   void SetPosition(const glm::vec3& world);
   glm::quat Rotation() const;  // world
@@ -120,7 +123,9 @@ class Transform {
     glm::vec3 scale{1.0f};
     glm::mat4 local{1.0f};
     glm::mat4 world{1.0f};
+    glm::mat4 inverse{1.0f};
     std::uint64_t revision = 0;         // moves whenever `world` is made again; 0: never made
+    std::uint64_t inverseRevision = 0;  // the revision `inverse` was made from
     std::uint64_t parentRevision = 0;   // the parent's revision `world` was made from
     const Transform* parent = nullptr;  // ... and that parent
     bool localMade = false;
