@@ -12,7 +12,8 @@
 #     (resident pages by mapping at each run's peak, from /proc/PID/smaps)
 # Runs offscreen unless DISPLAY is set and TINTBOX_BENCH_WINDOW=1.
 #
-# Usage: bench/desktop_bench.sh [BUILD_DIR] [FRAMES] [ROUNDS]
+# Usage: bench/desktop_bench.sh [--check] [BUILD_DIR] [FRAMES] [ROUNDS]
+#   --check     exit 1 when a goal is missed
 #   BUILD_DIR   a build with the tintbox target (default build/release, built when missing)
 #   FRAMES      frames per measured run (default 300)
 #   ROUNDS      runs of each kind, taken in turns (default 3)
@@ -20,11 +21,15 @@
 #       content and the level with the most pieces)
 # Goals: GPU-bound game frame 6x the empty window's or less; windowed peak RSS the empty window's
 # + 20 MiB or less; headless peak RSS 20 MiB or less.
-# Exit status 1 when a goal is missed (each goal's verdict is printed after the figures).
+# Each goal's verdict is printed after the figures; with --check a missed one fails the run.
 set -euo pipefail
 . "$(dirname "$0")/../scripts/usage.sh"
+check=0
 case ${1:-} in
   --help | -h) script_usage; exit 0 ;;
+  --check) check=1; shift ;;
+esac
+case ${1:-} in
   -*) script_refuse "unknown option $1" ;;
 esac
 [ $# -le 3 ] || script_refuse "takes BUILD_DIR, FRAMES and ROUNDS at most"
@@ -69,9 +74,9 @@ printf '{"until": "scene_loaded", "timeout": 30}\n{"seconds": 1}\n' >"$tmp/warm.
 
 echo "desktop_bench: $frames frames x $rounds runs, level $level, $(nproc) cores," \
   "load $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 - "$bin" "$tmp" "$frames" "$rounds" "$content" "$level" <<'EOF'
+python3 - "$bin" "$tmp" "$frames" "$rounds" "$content" "$level" "$check" <<'EOF'
 import json, os, resource, statistics, subprocess, sys, time
-bin, tmp, frames, rounds, content, level = sys.argv[1:7]
+bin, tmp, frames, rounds, content, level, check = sys.argv[1:8]
 frames, rounds = int(frames), int(rounds)
 game = ["--content", content, "--level", level]
 
@@ -223,7 +228,7 @@ summary["peak_rss_over_empty_mb"] = {k: round((where["game"].get(k, 0) - where["
 summary["peak_rss_mb"]["game_over_empty"] = round(summary["peak_rss_mb"]["game"] -
                                                   summary["peak_rss_mb"]["empty"], 1)
 print(json.dumps(summary))
-# The goals of the header, each with its verdict; a missed one fails the run.
+# The goals of the header, each with its verdict; with --check a missed one fails the run.
 goals = [("GPU-bound game frame / empty window's", summary["gpu_bound_ratio"], 6.0, "x"),
          ("windowed peak RSS over the empty window's", summary["peak_rss_mb"]["game_over_empty"],
           20.0, " MiB"),
@@ -234,5 +239,5 @@ for name, value, goal, unit in goals:
     missed += not met
     print(f"desktop_bench: {name}: {value}{unit} (goal {goal:g}{unit} or less): "
           f"{'met' if met else 'MISSED'}")
-sys.exit(1 if missed else 0)
+sys.exit(1 if missed and check == "1" else 0)
 EOF
