@@ -283,6 +283,31 @@ TEST_F(ContentTest, BuildListScenesLoadThroughTheEngine) {
   EXPECT_TRUE(engine.ActiveScene().Find("Board/Slot1"));
 }
 
+// A build-list scene is read once and copied at each load: every reference and hook of the new
+// scene points into that scene, across its roots, and nothing of the one before stays reachable.
+TEST_F(ContentTest, ABuildListSceneLoadedAgainReferencesOnlyItself) {
+  std::vector<BuildEntry> list;
+  ASSERT_TRUE(content.LoadBuildList(list, error)) << error;
+  engine.Scenes().SetBuildList(std::move(list));
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    Scene& live = engine.ActiveScene();
+    SceneObject* managers = live.Find("Managers");
+    SceneObject* board = live.Find("Board");
+    ASSERT_TRUE(managers && board);
+    auto* h = board->GetComponent<Holder>();
+    EXPECT_EQ(h->other, managers);
+    EXPECT_EQ(h->target, managers->GetComponent<Target>());
+    EXPECT_EQ(h->anchor, board->transform().Find("Row/Cell"));
+    ASSERT_FALSE(h->onFire.calls.empty());
+    EXPECT_EQ(h->onFire.calls.front().target, managers);
+    EXPECT_TRUE(h->Awoken());
+    EXPECT_EQ(h->count, 4);
+    EXPECT_EQ(board->transform().localScale, glm::vec3(2.0f));
+  }
+}
+
 TEST_F(ContentTest, WriteTemplateKeepsABackupAndReplacesAtomically) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("content_write_" + std::to_string(::getpid()));

@@ -56,6 +56,8 @@ void Content::SetRoot(std::string dir) {
 }
 
 void Content::Clear() {
+  // Scenes first: their objects point at the templates and assets below.
+  sceneCopies_.clear();
   sceneDocs_.clear();
   templateFiles_.clear();
   assetFiles_.clear();
@@ -689,16 +691,11 @@ bool Content::LoadScene(const std::string& file, Scene& scene, std::string& erro
   }
   // A scene is parsed once while its file stays as it was: the game scene is built again at every
   // level start and restart, and its document is far bigger than anything a level reads.
-  std::string full;
-  struct stat st {};
-  if (!CheckFile(norm, full, error)) return false;
-  if (::stat(full.c_str(), &st) != 0) {
-    error = DisplayName(norm) + ": cannot be read";
-    return false;
-  }
+  SceneDoc now;
+  if (!FileStamp(norm, now, error)) return false;
   SceneDoc& cached = sceneDocs_[norm];
-  if (!cached.doc || cached.size != st.st_size || cached.mtimeSec != st.st_mtim.tv_sec ||
-      cached.mtimeNsec != st.st_mtim.tv_nsec) {
+  if (!cached.doc || cached.size != now.size || cached.mtimeSec != now.mtimeSec ||
+      cached.mtimeNsec != now.mtimeNsec) {
     auto doc = std::make_unique<Json>();
     bool read = ReadJsonFile(norm, *doc, error);
     JsonArena::ReleaseSpareBlocks();
@@ -706,7 +703,8 @@ bool Content::LoadScene(const std::string& file, Scene& scene, std::string& erro
       sceneDocs_.erase(norm);
       return false;
     }
-    cached = {std::move(doc), st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    now.doc = std::move(doc);
+    cached = std::move(now);
   }
   bool ok = LoadSceneDoc(*cached.doc, norm, scene, error);
   JsonArena::ReleaseSpareBlocks();
@@ -742,8 +740,49 @@ bool Content::LoadSceneDoc(const Json& doc, const std::string& name, Scene& scen
   return ok;
 }
 
+bool Content::FileStamp(const std::string& norm, SceneDoc& stamp, std::string& error) const {
+  std::string full;
+  struct stat st {};
+  if (!CheckFile(norm, full, error)) return false;
+  if (::stat(full.c_str(), &st) != 0) {
+    error = DisplayName(norm) + ": cannot be read";
+    return false;
+  }
+  stamp.size = st.st_size;
+  stamp.mtimeSec = st.st_mtim.tv_sec;
+  stamp.mtimeNsec = st.st_mtim.tv_nsec;
+  return true;
+}
+
+bool Content::BuildScene(const std::string& file, Scene& scene, std::string& error) {
+  std::string norm;
+  if (!NormalizeFilePath(file, norm, error)) {
+    error = DisplayName(file) + ": " + error;
+    return false;
+  }
+  if (!scene.Objects().empty() || scene.IsLive())
+    return LoadScene(file, scene, error);  // refused there with its message
+  SceneDoc now;
+  if (!FileStamp(norm, now, error)) return false;
+  SceneCopy& copy = sceneCopies_[norm];
+  if (!copy.scene || copy.stamp.size != now.size || copy.stamp.mtimeSec != now.mtimeSec ||
+      copy.stamp.mtimeNsec != now.mtimeNsec) {
+    auto read = std::make_unique<Scene>(scene.Name(), false);
+    if (!LoadScene(norm, *read, error)) {
+      sceneCopies_.erase(norm);
+      return false;
+    }
+    // The objects stand for the document from now on.
+    sceneDocs_.erase(norm);
+    copy.scene = std::move(read);
+    copy.stamp = std::move(now);
+  }
+  Engine::CopySceneInto(*copy.scene, scene);
+  return true;
+}
+
 SceneBuilder Content::SceneFileBuilder(const std::string& file) {
-  return [this, file](Scene& scene, std::string& error) { return LoadScene(file, scene, error); };
+  return [this, file](Scene& scene, std::string& error) { return BuildScene(file, scene, error); };
 }
 
 const SceneObject* Content::LoadCachedTemplate(const std::string& norm,

@@ -70,7 +70,8 @@ class Content {
   // under the root like a file name would.
   bool LoadSceneText(std::string_view text, const std::string& name, Scene& scene,
                      std::string& error);
-  // A builder for a build-list entry.
+  // A builder for a build-list entry: the file is read into a dormant scene once (again when the
+  // file changes on disk), and each build copies that scene's objects.
   SceneBuilder SceneFileBuilder(const std::string& file);
 
   // A template's root, loaded once into a dormant scene owned by this content set.
@@ -164,7 +165,15 @@ class Content {
     long long size = -1;  // the file as it was read
     long long mtimeSec = 0, mtimeNsec = 0;
   };
+  // The file's size and time now; false with the error when it cannot be read.
+  bool FileStamp(const std::string& norm, SceneDoc& stamp, std::string& error) const;
+  bool BuildScene(const std::string& file, Scene& scene, std::string& error);
   std::map<std::string, SceneDoc> sceneDocs_;  // scene files as read, by name
+  struct SceneCopy {
+    std::unique_ptr<Scene> scene;  // dormant, as read from the file
+    SceneDoc stamp;
+  };
+  std::map<std::string, SceneCopy> sceneCopies_;  // what build-list entries copy, by name
   std::unordered_map<const SceneObject*, std::string> templateFiles_;
   std::unordered_map<const void*, std::string> assetFiles_;
 };

@@ -476,6 +476,51 @@ SceneObject* Engine::InstantiateInto(Scene& scene, const SceneObject& original, 
   return root;
 }
 
+void Engine::CopySceneInto(const Scene& from, Scene& to) {
+  size_t components = 0;
+  for (const auto& o : from.objects_) components += o->components_.size();
+  RefMap map;
+  map.objects.reserve(from.objects_.size());
+  map.components.reserve(components);
+  std::vector<Component*> copies;
+  copies.reserve(components);
+  to.objects_.reserve(to.objects_.size() + from.objects_.size());
+  for (const auto& src : from.objects_) {
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(src->name));
+    SceneObject* dst = obj.get();
+    dst->scene_ = &to;
+    dst->origin_ = from.HoldsTemplate() ? src->id_ : src->origin_;
+    dst->tag = src->tag;
+    dst->activeSelf_ = src->activeSelf_;
+    dst->transform_.localPosition = src->transform_.localPosition;
+    dst->transform_.localRotation = src->transform_.localRotation;
+    dst->transform_.localScale = src->transform_.localScale;
+    map.objects[src.get()] = dst;
+    to.objects_.push_back(std::move(obj));
+  }
+  for (const auto& src : from.objects_) {
+    SceneObject* dst = map.objects[src.get()];
+    dst->transform_.children_.reserve(src->transform_.children_.size());
+    for (Transform* ch : src->transform_.children_) {
+      SceneObject* c = map.objects[ch->owner_];
+      c->transform_.parent_ = &dst->transform_;
+      dst->transform_.children_.push_back(&c->transform_);
+    }
+    for (auto& c : src->components_) {
+      std::unique_ptr<Component> cc = c->Clone();
+      cc->owner_ = dst;
+      cc->enabled_ = c->enabled_;
+      map.components[c.get()] = cc.get();
+      copies.push_back(cc.get());
+      dst->components_.push_back(std::move(cc));
+    }
+  }
+  for (Component* c : copies) {
+    ApplyTypeRemapper(*c, map);
+    c->RemapReferences(map);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Scenes
 

@@ -62,6 +62,10 @@ class Engine {
   // whose file is read on first use (Scene::DeferLoad) is read here; nullptr when it fails.
   static SceneObject* InstantiateInto(Scene& scene, const SceneObject& original, Transform* parent,
                                       SceneObject* into = nullptr);
+  // Every object of `from` copied into the empty `to`, in the order `from` holds them (so the
+  // creation calls of a scene built this way come in the order of one read from its file), with
+  // references between them redirected into the copy. No lifecycle calls.
+  static void CopySceneInto(const Scene& from, Scene& to);
 
   // Called at the end of every frame after destroys and scene loads (e.g. save store commit).
   void AddEndOfFrameListener(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
