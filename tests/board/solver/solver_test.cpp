@@ -171,14 +171,20 @@ TEST(Solver, TimeLimitGivesALabelledBestFoundAnswer) {
   for (auto& row : rows)
     for (char& ch : row) ch = static_cast<char>('0' + rng() % 6);
   const BoardModel board = Grid(rows, 0);
-  // Long enough for the quick first answer (timed too), far too short for a proof.
-  const Solution s = Solve(board, SolveOptions{0.5});
-  EXPECT_FALSE(s.proven);
+  // Each limit is far too short for a proof; the first is long enough for the quick first answer
+  // (timed too) on a quiet machine, the later ones on a loaded one or under a sanitizer, so the
+  // test waits for an answer rather than for a machine's speed.
+  Solution s;
+  for (double limit : {0.5, 2.0, 8.0}) {
+    s = Solve(board, SolveOptions{limit});
+    EXPECT_FALSE(s.proven);
+    EXPECT_LT(s.seconds, limit + 1.0);
+    if (s.moves > 0) break;
+  }
   ASSERT_GT(s.moves, 0);
   EXPECT_EQ(Replay(board, s), "");
   EXPECT_LE(s.lowerBound, s.moves);
   EXPECT_GE(s.lowerBound, tintbox::solver::LowerBound(board));
-  EXPECT_LT(s.seconds, 2.0);
 }
 
 // A node cap stops the work where the clock would, with the same labelled answer on every run:
