@@ -1,5 +1,12 @@
 // Iterative deepening over the board's patches with a transposition table of proven lower bounds,
 // seeded by a beam search whose answer stands when the exact search runs out of time.
+//
+// Index:
+//   [SECTION] The cell graph
+//   [SECTION] The table of proven bounds
+//   [SECTION] The search
+//   [SECTION] Boards that can never be one colour; the answer as taps
+//   [SECTION] Solve, the lower bound, the text account
 #include "board/solver/Solver.h"
 
 #include <algorithm>
@@ -18,6 +25,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kInfinity = 1 << 20;
 constexpr int kFound = -1;
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The cell graph
 
 // The board with pieces that can never part merged into cells: pieces of one colour that pass
 // repaints to each other take every repaint together, so a patch of a plain board is one cell.
@@ -105,6 +115,9 @@ Graph BuildGraph(const board::BoardModel& board) {
   return graph;
 }
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The table of proven bounds
+
 // A lossy table of lower bounds on the taps still needed from a state. Losing an entry only costs
 // time, never exactness. It starts small and grows (up to 2^maxBits entries) as it fills.
 class BoundTable {
@@ -151,6 +164,9 @@ class BoundTable {
   std::size_t mask_ = 0, used_ = 0;
   std::vector<Entry> entries_;
 };
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The search
 
 struct Move {
   int cell = 0;  // the tapped cell
@@ -553,6 +569,9 @@ class Searcher {
   bool aborted_ = false;
 };
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Boards that can never be one colour; the answer as taps
+
 // Cells that no tap and no wave can ever repaint; if two of them differ the board has no solution.
 bool CanNeverMatch(const Graph& g) {
   std::vector<char> changeable(g.cells, 0);
@@ -589,6 +608,9 @@ std::vector<Step> ToSteps(const Graph& g, const std::vector<Move>& moves) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Solve, the lower bound, the text account
 
 Solution Solve(const board::BoardModel& board, const SolveOptions& options) {
   const auto called = Clock::now();

@@ -1,5 +1,14 @@
 // The concrete codecs (numbers, vectors, colours, easings, references, hooks) and the helpers that
 // the codec templates in Codec.h call.
+//
+// Index:
+//   [SECTION] Contexts (where a value is, what failed, deferred references)
+//   [SECTION] Numbers, vectors, text
+//   [SECTION] Rotations, colours, easings
+//   [SECTION] References
+//   [SECTION] Hooks
+//   [SECTION] The codec instances
+//   [SECTION] Helpers for the templates (arrays, enums, components, assets, records)
 #include "engine/content/Codec.h"
 
 #include <cfloat>
@@ -16,7 +25,7 @@
 namespace engine::content {
 
 // ---------------------------------------------------------------------------------------------
-// Contexts
+// [SECTION] Contexts (where a value is, what failed, deferred references)
 
 std::string PointerString(const std::vector<PathSeg>& path) {
   std::string out;
@@ -81,6 +90,9 @@ bool WriteContext::InTree(const SceneObject* o) const {
   }
   return false;
 }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Numbers, vectors, text
 
 namespace detail {
 namespace {
@@ -258,6 +270,9 @@ class IVec2CodecT final : public Codec {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Rotations, colours, easings
+
 // Rotations: Euler degrees [x, y, z] (the engine's convention) or a quaternion [x, y, z, w].
 bool ReadRotation(const Json& in, glm::quat& q, ReadContext& ctx) {
   if (in.IsArray() && in.Size() == 3) {
@@ -390,6 +405,9 @@ class EaseCodecT final : public Codec {
   }
 };
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] References
+
 // "path", "path#Type" or a template file, as the field's text; null is no reference.
 bool RefText(const Json& in, ReadContext& ctx, std::string& out, bool& isNull) {
   isNull = in.IsNull();
@@ -507,6 +525,9 @@ class TransformRefCodecT final : public Codec {
     p = map.Map(p);
   }
 };
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Hooks
 
 bool ArgFromJson(const Json& j, HookArg& a) {
   switch (j.type()) {
@@ -686,6 +707,9 @@ class HookCodecT final : public Codec {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The codec instances
+
 const Codec& IntCodec() {
   static const IntCodecT c;
   return c;
@@ -748,7 +772,7 @@ const Codec& TransformRefCodec() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Helpers for the templates
+// [SECTION] Helpers for the templates (arrays, enums, components, assets, records)
 
 bool ReadArray(const Json& in, ReadContext& ctx, size_t& count, const char* what) {
   if (!in.IsArray()) return ctx.Fail(std::string("expected ") + what + ", not " + in.TypeName());

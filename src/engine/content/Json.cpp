@@ -2,6 +2,12 @@
 //
 // The parser recurses once per nesting level and stops at the depth cap, so a hostile file cannot
 // exhaust the stack; strings must be valid UTF-8; numbers must be finite; keys must be unique.
+//
+// Index:
+//   [SECTION] Values and the arena
+//   [SECTION] Parser
+//   [SECTION] Printer
+//   [SECTION] Number text
 #include "engine/content/Json.h"
 
 #include <algorithm>
@@ -15,6 +21,9 @@
 #include <unordered_set>
 
 namespace engine::content {
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Values and the arena
 
 Json Json::Bool(bool v) {
   Json j;
@@ -236,7 +245,7 @@ std::string LineColumn(std::string_view text, size_t offset) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Parser
+// [SECTION] Parser
 
 namespace {
 // Characters a string copies as they are, and the white space between values.
@@ -689,7 +698,7 @@ bool ParseJson(std::string_view text, Json& out, std::string& error, const JsonL
 }
 
 // ---------------------------------------------------------------------------------------------
-// Printer
+// [SECTION] Printer
 
 namespace {
 
@@ -898,6 +907,9 @@ std::string DumpJsonLine(const Json& v) {
   DumpInline(v, out, true);
   return out;
 }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Number text
 
 Json ToJson(float v) {
   if (!std::isfinite(v)) return Json::Float(static_cast<double>(v), true);

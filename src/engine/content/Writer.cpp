@@ -1,4 +1,11 @@
 // Object trees to JSON, and the atomic file write.
+//
+// Index:
+//   [SECTION] Matching a copy to its template
+//   [SECTION] The tree writer
+//   [SECTION] Content text layout
+//   [SECTION] Scenes and links
+//   [SECTION] Atomic file writes
 #include "engine/content/Writer.h"
 
 #include <fcntl.h>
@@ -67,6 +74,9 @@ Json TransformDiff(const Transform& t, const glm::vec3& p, const glm::quat& r, c
   return tr;
 }
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Matching a copy to its template
+
 // An object of a copy and the template object it stands for.
 struct Pair {
   const SceneObject* copy;
@@ -93,6 +103,9 @@ bool MatchTemplate(const SceneObject& c, const SceneObject& t, bool root, bool o
     if (!MatchTemplate(*ck[i]->Owner(), *tk[i]->Owner(), false, origins, out)) return false;
   return true;
 }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The tree writer
 
 class TreeWriter {
  public:
@@ -272,6 +285,9 @@ namespace {
 
 constexpr size_t kLineWidth = 100;
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Content text layout
+
 // Pretty text as DumpJson lays it out, except that a template instance always takes one line: a
 // level is a list of pieces, and one piece to a line keeps its file small and easy to compare.
 void DumpContentValue(const Json& v, std::string& out, size_t indent, size_t column) {
@@ -368,6 +384,9 @@ bool ObjectsToJson(const std::vector<SceneObject*>& tops, Json& out, std::string
   return true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Scenes and links
+
 bool SceneToJson(const Scene& scene, Json& out, std::string& error, Content& content) {
   std::vector<SceneObject*> roots;
   for (SceneObject* r : scene.Roots())
@@ -388,6 +407,9 @@ std::string ContentNameOf(const std::string& path, const Content& content) {
 }
 
 namespace {
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Atomic file writes
 
 // Creates `path` for writing only if nothing is there: never through a link someone planted, never
 // over a file. A leftover regular file or link of that name (a crash between writes) is removed

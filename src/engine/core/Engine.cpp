@@ -1,4 +1,11 @@
 // The frame loop and the lifecycle of components.
+//
+// Index:
+//   [SECTION] Logging and the engine of the process
+//   [SECTION] Lifecycle plumbing (awake, enable, the start queue)
+//   [SECTION] Frame
+//   [SECTION] Destroy and instantiate
+//   [SECTION] Scenes
 #include "engine/core/Engine.h"
 
 #include <algorithm>
@@ -12,6 +19,9 @@
 namespace engine {
 
 void ApplyTypeRemapper(Component& c, const RefMap& map);  // Object.cpp
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Logging and the engine of the process
 
 namespace {
 Engine* g_engine = nullptr;
@@ -71,7 +81,7 @@ Engine& Engine::Get() {
 bool Engine::Exists() { return g_engine != nullptr; }
 
 // ---------------------------------------------------------------------------------------------
-// Lifecycle plumbing
+// [SECTION] Lifecycle plumbing (awake, enable, the start queue)
 
 namespace {
 // Heap order: the lowest execution order, then the earliest created, comes out first.
@@ -166,7 +176,7 @@ void Engine::OnComponentEnabledChanged(Component* c, bool enabled) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Frame
+// [SECTION] Frame
 
 void Engine::Frame(float dt) {
   BeginFrame(dt);
@@ -293,7 +303,7 @@ void Engine::RunUpdates(float dt) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Destroy and instantiate
+// [SECTION] Destroy and instantiate
 
 void Engine::Destroy(SceneObject* o) {
   if (!o || o->destroyQueued_) return;
@@ -522,7 +532,7 @@ void Engine::CopySceneInto(const Scene& from, Scene& to) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scenes
+// [SECTION] Scenes
 
 void Engine::TearDown(Scene& scene) {
   modules::SceneTeardownStage();

@@ -1,4 +1,11 @@
 // The save store on SQLite: one table of typed values, a write-behind map committed once a frame.
+//
+// Index:
+//   [SECTION] Names and the store of the process
+//   [SECTION] Values in memory
+//   [SECTION] The checksum row
+//   [SECTION] The file (reading, setting a damaged one aside, opening)
+//   [SECTION] Commit
 #include "engine/store/SaveStore.h"
 
 #include <sqlite3.h>
@@ -18,6 +25,9 @@
 #include "engine/core/Engine.h"
 
 namespace engine {
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Names and the store of the process
 
 namespace {
 
@@ -101,7 +111,7 @@ std::string SaveStore::DefaultDataFolder() {
 std::string SaveStore::DefaultPath() { return DefaultDataFolder() + "/save.db"; }
 
 // ---------------------------------------------------------------------------------------------
-// Values in memory
+// [SECTION] Values in memory
 
 const SaveStore::Value* SaveStore::Find(const std::string& key) const {
   auto it = values_.find(key);
@@ -196,7 +206,7 @@ void SaveStore::DeleteAll() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The checksum row
+// [SECTION] The checksum row
 
 std::uint64_t SaveStore::Checksum(const Values& values) {
   // FNV-1a over each key and value with their lengths and types: no two different stores hash
@@ -279,7 +289,7 @@ SaveStore::Fault ReadCheck(sqlite3* db, Check& out, std::string& error) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The file
+// [SECTION] The file (reading, setting a damaged one aside, opening)
 
 bool SaveStore::Exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -951,7 +961,7 @@ void SaveStore::Close() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Commit
+// [SECTION] Commit
 
 bool SaveStore::WriteRow(const std::string& key, const Value& v) {
   sqlite3_reset(upsert_);
