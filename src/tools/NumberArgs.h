@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/content/Json.h"
 #include "engine/core/Numbers.h"
 
 namespace tintbox::tools {
@@ -13,15 +14,8 @@ using engine::ParseWhole;
 
 // "from LO to HI", for the error messages.
 inline std::string RangeText(double lo, double hi) {
-  auto text = [](double v) {
-    std::string t = std::to_string(v);
-    if (t.find('.') != std::string::npos) {
-      while (t.back() == '0') t.pop_back();
-      if (t.back() == '.') t.pop_back();
-    }
-    return t;
-  };
-  return "from " + text(lo) + " to " + text(hi);
+  return "from " + engine::content::ShortestNumberText(lo) + " to " +
+         engine::content::ShortestNumberText(hi);
 }
 
 }  // namespace tintbox::tools
