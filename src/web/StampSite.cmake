@@ -1,6 +1,13 @@
 # After each link: names this build by a hash of the files a visit downloads, so the service worker
 # caches it under a name of its own (a new build replaces the old cache), and lists the files with
 # their sizes for the loader's progress bar.
+# The file packager names the packed content with a random id, so two builds of the same sources
+# differed; the id becomes the package's own hash, the same on every build.
+file(SHA256 ${SITE}/tintbox.data _data_hash)
+file(READ ${SITE}/tintbox.js _js)
+string(REGEX REPLACE "\"package_uuid\":\"[^\"]*\"" "\"package_uuid\":\"${_data_hash}\"" _js "${_js}")
+file(WRITE ${SITE}/tintbox.js "${_js}")
+
 set(_files index.html store.js shell.js tintbox.js tintbox.wasm tintbox.data manifest.webmanifest
     icon-192.png icon-512.png icon.svg)
 set(_all "")
