@@ -368,6 +368,13 @@ TEST_F(GameScene, TheSettingsPanelSwitchesSoundAndVibrationAndKeepsThem) {
   EXPECT_TRUE(Shown("/Canvas/Settings/Panel/Sound/Off"));
   EXPECT_FALSE(Shown("/Canvas/Settings/Panel/Sound/On"));
   EXPECT_FALSE(Shown("/Canvas/Settings/Panel/Haptics/Phone/LineLeft"));
+  // The vibration switch says its state in a word too, as the others do.
+  EXPECT_TRUE(Shown("/Canvas/Settings/Panel/Haptics/Phone/OffWord"));
+  EXPECT_FALSE(Shown("/Canvas/Settings/Panel/Haptics/Phone/LineRight/OnWord"));
+  Click("/Canvas/Settings/Panel/Haptics");
+  EXPECT_TRUE(Shown("/Canvas/Settings/Panel/Haptics/Phone/LineRight/OnWord"));
+  Click("/Canvas/Settings/Panel/Haptics");
+  EXPECT_FALSE(KIT::Settings::Haptic);
   // The privacy note opens from the panel and closes again.
   Click("/Canvas/Settings/Panel/Privacy");
   host->StepFrames(20);
