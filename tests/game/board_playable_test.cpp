@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/content/Content.h"
+#include "game/board/ItemConfig.h"
 #include "game/progress/PlayableCheck.h"
 
 using namespace boardtest;
@@ -145,6 +146,15 @@ TEST_F(PlayableTest, TheContentCheckFindsLevelsThatCannotBePlayed) {
       << faults[0];
   EXPECT_NE(faults[1].find("levels/flat.json"), std::string::npos) << faults[1];
   EXPECT_NE(faults[1].find("scale of 0"), std::string::npos) << faults[1];
+
+  // A jump of a day, in the pieces' shared asset.
+  fs::create_directories(root / "config");
+  write("config/slow.json", R"({"asset": "ItemConfig", "fields": {"maxJumpDuration": 86400}})");
+  std::string assetError;
+  EXPECT_EQ(c.Asset<ItemConfig>("config/slow.json", assetError), nullptr);
+  EXPECT_NE(assetError.find("config/slow.json: /fields/maxJumpDuration: a time of 86400"),
+            std::string::npos)
+      << assetError;
 
   write("build.json", R"({"scenes": ["scenes/launch.json"]})");
   faults = tintbox::CheckPlayable(c);

@@ -1120,6 +1120,14 @@ const void* Content::LoadCachedAsset(std::type_index type, const std::string& no
     ok = detail::ReadFieldsInto(*fields, *info, entry.value.get(), ctx);
     ctx.Pop();
   }
+  // The type's value checks, as on a component (an asset has no references to wait for).
+  for (size_t i = 0; ok && i < info->checks.size(); ++i) {
+    const std::string message = info->checks[i].fn(value);
+    if (message.empty()) continue;
+    ctx.Push("fields");
+    ok = ctx.FailAt(info->checks[i].field, message);
+    ctx.Pop();
+  }
   if (!ok) {
     error = ctx.error;
     assetFiles_.erase(value);

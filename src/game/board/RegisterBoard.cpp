@@ -74,7 +74,11 @@ void RegisterBoard(engine::content::Registry& r) {
       .Field("jumpHeight", &ItemConfig::jumpHeight)
       .Field("minJumpDuration", &ItemConfig::minJumpDuration)
       .Field("maxJumpDuration", &ItemConfig::maxJumpDuration)
-      .Field("jumpEase", &ItemConfig::jumpEase);
+      .Field("jumpEase", &ItemConfig::jumpEase)
+      .Check("minJumpDuration",
+             [](const ItemConfig& c) { return SecondsProblem(c.minJumpDuration); })
+      .Check("maxJumpDuration",
+             [](const ItemConfig& c) { return SecondsProblem(c.maxJumpDuration); });
 
   r.Record<LevelBuilder::MaterialData>("LevelBuilder.MaterialData")
       .Field("Material", &LevelBuilder::MaterialData::Material);
