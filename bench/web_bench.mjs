@@ -24,8 +24,9 @@ import {existsSync, readdirSync, readFileSync} from "node:fs";
 import path from "node:path";
 import {launch, openGame, root, startSite, waitFor} from "../tests/web/harness.mjs";
 
-const flags = ["--level", "--runs", "--seconds", "--scale"];
+const flags = ["--level", "--runs", "--seconds", "--scale", "--throttle", "--shots", "--base-site"];
 const usage = "usage: node bench/web_bench.mjs [--level N] [--runs N] [--seconds S] [--scale DPR]\n" +
+              "       [--throttle X] [--shots DIR] [--base-site DIR] [--check]\n" +
               "(scripts/web-build first)\n";
 for (let i = 2; i < process.argv.length; i++) {
   const a = process.argv[i];
@@ -33,6 +34,7 @@ for (let i = 2; i < process.argv.length; i++) {
     process.stdout.write(usage);
     process.exit(0);
   }
+  if (a === "--check") continue;
   if (!flags.includes(a) || i + 1 >= process.argv.length) {
     console.error(`web_bench: ${flags.includes(a) ? a + " needs a value" : "unknown argument " + a}\n${usage}`);
     process.exit(2);
