@@ -103,6 +103,7 @@ void Engine::AwakeComponent(Component* c) {
   if (!c->awoken_) {
     c->awoken_ = true;
     c->seq_ = ++seq_;
+    c->order_ = c->ExecutionOrder();
     c->Awake();
   }
   if (c->destroyed_ || !c->owner_->ActiveInHierarchy()) return;
@@ -229,12 +230,11 @@ void Engine::RunStarts() {
   }
 }
 
-namespace {
-bool UpdatesBefore(const Component* a, const Component* b) {
-  if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
-  return a->SequenceNumber() < b->SequenceNumber();
+// Only awoken components are in the update lists, so their order is known without a virtual call.
+bool Engine::UpdatesBefore(const Component* a, const Component* b) {
+  if (a->order_ != b->order_) return a->order_ < b->order_;
+  return a->seq_ < b->seq_;
 }
-}  // namespace
 
 void Engine::CompactLists() {
   if (!listsHaveDead_ || inUpdates_) return;

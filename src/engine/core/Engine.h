@@ -103,6 +103,7 @@ class Engine {
   void QueueStart(Component* c);
   // Takes destroyed components out of the update lists (not while they are being walked).
   void CompactLists();
+  static bool UpdatesBefore(const Component* a, const Component* b);
 
   SceneManager scenes_;
   std::vector<Component*> startQueue_;

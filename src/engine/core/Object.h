@@ -210,6 +210,7 @@ class Component {
   bool destroyed_ = false;
   bool startQueued_ = false;
   std::uint64_t seq_ = 0;  // creation sequence, keeps order stable among equal execution orders
+  int order_ = 0;          // ExecutionOrder(), kept at the creation call for the update lists
 };
 
 // Per-type reference remappers installed by the content registry (so registered reference fields
