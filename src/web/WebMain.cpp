@@ -27,6 +27,7 @@
 #include "engine/content/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/services/AdvertStandIn.h"
 #include "engine/services/Services.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Button.h"
@@ -45,6 +46,9 @@ EM_JS(void, tintbox_page_ready, (), {
 });
 EM_JS(void, tintbox_page_keep_awake, (int on), {
   if (typeof Module.tintboxKeepAwake === "function") Module.tintboxKeepAwake(!!on);
+});
+EM_JS(int, tintbox_page_wants_stand_ins, (), {
+  return Module.tintboxStandIns ? 1 : 0;
 });
 EM_JS(void, tintbox_page_failed, (const char* message), {
   if (typeof Module.tintboxFailed === "function") Module.tintboxFailed(UTF8ToString(message));
@@ -275,6 +279,9 @@ int main(int argc, char** argv) {
     tintbox_page_failed(err.c_str());
     return 1;
   }
+  // No advert network serves the browser: an interstitial finds nothing ready and the restart
+  // goes on (the stand-in's card stays for tests: ?standins=1).
+  engine::AdvertStandIn::interstitialsFill = tintbox_page_wants_stand_ins() != 0;
   if (!o.empty) {
     app->game = std::make_unique<session::Session>(o);
     if (!app->game->Boot(err)) {

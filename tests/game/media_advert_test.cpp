@@ -31,6 +31,7 @@ class AdvertTest : public InterfaceTest {
     };
   }
   void TearDown() override {
+    engine::AdvertStandIn::interstitialsFill = true;
     engine::services::Clock::Set(nullptr);
     InterfaceTest::TearDown();
   }
@@ -59,6 +60,22 @@ TEST_F(AdvertTest, RestartRunsTheInterstitialCardThenReloads) {
   EXPECT_EQ(Loads(), 2);
   EXPECT_EQ(engine::Time::timeScale, 1.0f);
   EXPECT_STREQ(ads()->StateName(), "none");
+}
+
+// With no advert network behind the game nothing is ready: the restart goes on at the next frame,
+// with no card and game time running.
+TEST_F(AdvertTest, AnUnfilledInterstitialClosesAtOnceWithNoCard) {
+  engine::AdvertStandIn::interstitialsFill = false;
+  Boot();
+  hub()->RestartButtonClick();
+  EXPECT_STREQ(ads()->StateName(), "none");
+  EXPECT_FALSE(Find("Ads/Interstitial")->ActiveSelf());
+  EXPECT_EQ(engine::Time::timeScale, 1.0f);
+  EXPECT_EQ(Loads(), 1);
+  Seconds(0.1f);
+  EXPECT_EQ(Loads(), 2);
+  EXPECT_GE(engine::SaveStore::Get().GetInt("LastInterstitial"), 1700000000)
+      << "paced as one shown";
 }
 
 TEST_F(AdvertTest, RewardedCardCompletesOrClosesEarly) {

@@ -33,7 +33,12 @@ const char* AdvertStandIn::StateName() const {
 }
 
 void AdvertStandIn::ShowInterstitial() {
-  if (IsShowing()) return;
+  if (IsShowing() || unfilled_) return;
+  if (!interstitialsFill) {
+    // Raised from Update, not from inside the request: the caller finishes its own step first.
+    unfilled_ = true;
+    return;
+  }
   Begin(Card::Interstitial, interstitialSeconds);
   RaiseHook(*this, "OnInterstitialShown", OnInterstitialShown);
 }
@@ -62,6 +67,11 @@ void AdvertStandIn::Begin(Card card, float seconds) {
 }
 
 void AdvertStandIn::Update(float) {
+  if (unfilled_) {
+    unfilled_ = false;
+    RaiseHook(*this, "OnInterstitialClosed", OnInterstitialClosed);
+    return;
+  }
   if (!IsShowing()) return;
   // Real time: game time is stopped while the card shows.
   left_ -= Time::unscaledDeltaTime;

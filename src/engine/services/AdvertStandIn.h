@@ -13,6 +13,11 @@
 // card shows, game time stops (time scale 0), as it does behind a real full-screen advert; the card
 // counts down in real time and the previous time scale comes back before its hook is raised.
 //
+// Where no advert network stands behind the game (the browser build: `interstitialsFill` false),
+// an interstitial asked for is reported closed on the next frame with no card and no pause, as an
+// advert service with nothing ready reports it, so the pacing and the restart go on; rewarded
+// videos still show their card.
+//
 // Does not: queue requests (a request while a card shows is ignored), or load anything.
 #pragma once
 
@@ -28,6 +33,9 @@ class AdvertStandIn : public Behaviour<AdvertStandIn> {
   static constexpr const char* kTypeName = "AdvertStandIn";
 
   enum class Card { None, Interstitial, Rewarded };
+
+  // Whether an interstitial asked for is filled (a card shows); set by the host for the whole run.
+  static inline bool interstitialsFill = true;
 
   float interstitialSeconds = 3.0f;  // how long the interstitial card shows
   float rewardedSeconds = 5.0f;      // how long the rewarded video runs
@@ -63,6 +71,7 @@ class AdvertStandIn : public Behaviour<AdvertStandIn> {
   void WriteCountdown();
 
   Card card_ = Card::None;
+  bool unfilled_ = false;  // an interstitial with nothing to fill it, closed on the next frame
   float left_ = 0.0f;
   float savedTimeScale_ = 1.0f;
   bool paused_ = false;

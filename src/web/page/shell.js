@@ -147,6 +147,8 @@
     if (v !== null && /^[0-9]{1,9}$/.test(v)) args.push(flag, v);
   }
   if (query.get("empty") === "1") args.push("--empty");
+  // The advert stand-in's cards, which the browser build leaves out (no advert network), for tests.
+  const standIns = query.get("standins") === "1";
 
   // ---- download with progress -----------------------------------------------------------------
   let sizes = {};
@@ -214,6 +216,7 @@
         applyWakeLock();
       },
       saveStore: store,
+      tintboxStandIns: standIns,
       tintboxReady: () => {
         loading.style.display = "none";
         window.tintboxReadyAt = performance.now();
