@@ -189,6 +189,23 @@ TEST_F(UITest, AHiddenElementIsPlacedByThePassAfterItIsShown) {
   EXPECT_NEAR(note->ScreenRect().Center().x, 55.0f, 1e-3f);
 }
 
+// The pass keeps its walk of a canvas between frames: an element moved under another parent, or
+// made after a pass, is placed by the next one all the same.
+TEST_F(UITest, ThePassFollowsElementsMovedOrMadeBetweenPasses) {
+  SceneObject* canvas = MakeCanvas();
+  RectTransform* left = MakeRect("Left", canvas, {0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0});
+  RectTransform* right = MakeRect("Right", canvas, {0.5f, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0});
+  RectTransform* dot = MakeRect("Dot", &left->Object(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 100});
+  ui::UpdateLayout();
+  ExpectRect(dot->ScreenRect(), 440, 1820, 100, 100);
+  dot->GetTransform().SetParent(&right->GetTransform(), false);
+  RectTransform* late =
+      MakeRect("Late", &right->Object(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {50, 50});
+  ui::UpdateLayout();
+  ExpectRect(dot->ScreenRect(), 980, 1820, 100, 100);
+  ExpectRect(late->ScreenRect(), 540, 0, 50, 50);
+}
+
 TEST_F(UITest, ButtonClicksOnPressAndReleaseOverItAndBlocksTheColliderBehind) {
   TapCounter* box = MakeBoxBehindCentre();
   SceneObject* canvas = MakeCanvas();

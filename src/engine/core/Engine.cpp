@@ -418,6 +418,7 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent,
     } else {
       copy->transform_.parent_ = parent;
       parent->children_.push_back(&copy->transform_);
+      MarkStructureChanged();
     }
   }
   if (target.IsLive() && copy->ActiveInHierarchy()) AwakeTree(copy);
@@ -479,6 +480,7 @@ SceneObject* Engine::InstantiateInto(Scene& scene, const SceneObject& original, 
     return dst;
   };
   SceneObject* root = copyTree(copyTree, original, parent);
+  MarkStructureChanged();  // an object filled in place (`into`) changed without being made
   for (Component* c : copies) {
     ApplyTypeRemapper(*c, map);
     c->RemapReferences(map);

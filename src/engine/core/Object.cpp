@@ -25,6 +25,12 @@ std::unordered_map<std::type_index, std::function<void(Component&, const RefMap&
 }
 }  // namespace
 
+namespace {
+std::uint64_t g_structure = 1;
+}  // namespace
+std::uint64_t StructureRevision() { return g_structure; }
+void MarkStructureChanged() { ++g_structure; }
+
 void SetTypeRemapper(std::type_index type, std::function<void(Component&, const RefMap&)> fn) {
   Remappers()[type] = std::move(fn);
 }
@@ -124,6 +130,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return;
   for (Transform* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
+  MarkStructureChanged();
   bool wasActive = owner_->ActiveInHierarchy();
   glm::mat4 world = WorldMatrix();
   if (parent_) {
@@ -278,9 +285,11 @@ void Component::SetEnabled(bool on) {
 
 SceneObject::SceneObject(std::string n) : name(std::move(n)), id_(g_nextId++), transform_(this) {
   Registry()[id_] = this;
+  MarkStructureChanged();
 }
 
 SceneObject::~SceneObject() {
+  MarkStructureChanged();
   Registry().erase(id_);
   // Components die before the registry forgets them so their destructors may still look around.
   components_.clear();
@@ -307,6 +316,7 @@ void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool was = ActiveInHierarchy();
   activeSelf_ = active;
+  MarkStructureChanged();
   bool now = ActiveInHierarchy();
   if (was != now && Engine::Exists()) Engine::Get().OnActivationChanged(this, now);
 }
@@ -321,6 +331,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
   raw->owner_ = this;
   components_.push_back(std::move(c));
   cacheFilled_ = 0;
+  MarkStructureChanged();
   if (Engine::Exists()) Engine::Get().OnComponentAdded(raw);
   return raw;
 }

@@ -133,6 +133,11 @@ class Transform {
   mutable MatrixCache cache_;
 };
 
+// Moves whenever an object is made or freed, changes parent, is activated or deactivated, or has
+// its components changed: what keeps the shape of a hierarchy (the layout's walk) compares it.
+std::uint64_t StructureRevision();
+void MarkStructureChanged();
+
 // Euler angles (degrees) <-> quaternion, in the convention used everywhere in the engine and
 // content: rotation applied Z first, then X, then Y.
 glm::quat EulerToQuat(const glm::vec3& degrees);

@@ -69,6 +69,7 @@ bool Scene::EnsureLoaded() {
 void Scene::ClearObject(SceneObject& o) {
   while (!o.transform_.children_.empty()) Erase(o.transform_.children_.back()->owner_);
   o.components_.clear();
+  MarkStructureChanged();
   o.cacheFilled_ = 0;
 }
 

@@ -2,6 +2,9 @@
 // between anchored positions and transforms.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -28,8 +31,6 @@ glm::vec2 ScreenSize() {
 glm::vec2 SizeIn(const RectTransform& rt, const Rect& parent) {
   return (rt.anchorMax - rt.anchorMin) * parent.Size() + rt.sizeDelta;
 }
-
-void LayoutChildren(SceneObject& parent, const Rect& parentRect);
 
 void ApplyHorizontalGroup(SceneObject& parent, const HorizontalLayoutGroup& g, const Rect& pr) {
   struct Kid {
@@ -75,10 +76,11 @@ void ApplyHorizontalGroup(SceneObject& parent, const HorizontalLayoutGroup& g, c
   }
 }
 
-void LayoutNode(SceneObject& o, const Rect& parentRect) {
+// Places one element in its parent's rectangle; returns its own rectangle.
+Rect PlaceNode(SceneObject& o, RectTransform* rt, const Rect& parentRect) {
   Transform& t = o.transform();
   Rect own;
-  if (auto* rt = o.CachedComponent<RectTransform>()) {
+  if (rt) {
     glm::vec2 mn = parentRect.Min() + rt->anchorMin * parentRect.Size();
     glm::vec2 mx = parentRect.Min() + rt->anchorMax * parentRect.Size();
     glm::vec2 size = (mx - mn) + rt->sizeDelta;
@@ -105,16 +107,66 @@ void LayoutNode(SceneObject& o, const Rect& parentRect) {
     own.x -= t.localPosition.x;
     own.y -= t.localPosition.y;
   }
-  LayoutChildren(o, own);
+  return own;
 }
 
-void LayoutChildren(SceneObject& parent, const Rect& parentRect) {
-  if (auto* g = parent.CachedComponent<HorizontalLayoutGroup>())
-    if (g->enabled()) ApplyHorizontalGroup(parent, *g, parentRect);
-  // Hidden branches wait: nothing draws or hits them, and a branch is placed by the first pass
-  // after it is shown (most of a game's interface is hidden windows at any time).
-  for (Transform* ch : parent.transform().Children())
-    if (ch->Object().ActiveSelf()) LayoutNode(ch->Object(), parentRect);
+// The walk of one canvas: its shown elements depth first, parents before children, as the pass
+// visits them. Kept while the hierarchy keeps its shape (StructureRevision), so most passes run
+// down a list instead of through every object and its component look-ups.
+struct LayoutStep {
+  SceneObject* object;
+  RectTransform* rt;             // nullptr: a plain object spanning its parent
+  HorizontalLayoutGroup* group;  // nullptr: none
+  int parent;                    // the step whose rectangle this one is placed in; -1: the canvas
+};
+struct CanvasWalk {
+  std::uint64_t revision = 0;
+  std::vector<LayoutStep> steps;
+  std::vector<Rect> rects;
+};
+
+// Hidden branches wait: nothing draws or hits them, and a branch is placed by the first pass after
+// it is shown (most of a game's interface is hidden windows at any time).
+void RecordWalk(SceneObject& parent, int parentStep, std::vector<LayoutStep>& steps) {
+  for (Transform* ch : parent.transform().Children()) {
+    SceneObject& o = ch->Object();
+    if (!o.ActiveSelf()) continue;
+    steps.push_back({&o, o.CachedComponent<RectTransform>(),
+                     o.CachedComponent<HorizontalLayoutGroup>(), parentStep});
+    RecordWalk(o, static_cast<int>(steps.size()) - 1, steps);
+  }
+}
+
+CanvasWalk& WalkOf(const Canvas& canvas) {
+  static std::unordered_map<const Canvas*, CanvasWalk> walks;
+  static std::uint64_t seen = 0;
+  // A canvas that went may leave its address to another: every walk is dropped when the shape
+  // moves.
+  if (seen != StructureRevision()) {
+    for (auto it = walks.begin(); it != walks.end();)
+      it = it->second.revision == StructureRevision() ? std::next(it) : walks.erase(it);
+    seen = StructureRevision();
+  }
+  return walks[&canvas];
+}
+
+// A group places its children before they lay out their own.
+void LayoutChildren(SceneObject& o, CanvasWalk& w, const Rect& own) {
+  if (auto* g = o.CachedComponent<HorizontalLayoutGroup>())
+    if (g->enabled()) ApplyHorizontalGroup(o, *g, own);
+  if (w.revision != StructureRevision()) {
+    w.steps.clear();
+    RecordWalk(o, -1, w.steps);
+    w.revision = StructureRevision();
+  }
+  w.rects.resize(w.steps.size());
+  for (size_t i = 0; i < w.steps.size(); ++i) {
+    const LayoutStep& step = w.steps[i];
+    const Rect& pr = step.parent < 0 ? own : w.rects[static_cast<size_t>(step.parent)];
+    w.rects[i] = PlaceNode(*step.object, step.rt, pr);
+    if (step.group && step.group->enabled())
+      ApplyHorizontalGroup(*step.object, *step.group, w.rects[i]);
+  }
 }
 
 void LayoutCanvas(SceneObject& o, const Canvas& canvas) {
@@ -143,7 +195,7 @@ void LayoutCanvas(SceneObject& o, const Canvas& canvas) {
     LayoutAccess::AnchoredSeen(*rt) = rt->anchoredPosition;
     LayoutAccess::LaidOut(*rt) = true;
   }
-  LayoutChildren(o, own);
+  LayoutChildren(o, WalkOf(canvas), own);
 }
 
 }  // namespace
