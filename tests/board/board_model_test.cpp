@@ -118,3 +118,15 @@ TEST(BoardModel, ValuesAreIndependentAndPatchesFollowColours) {
   EXPECT_EQ(board.PaletteSize(), 3);
   EXPECT_EQ(board.ColourCount(), 3);
 }
+
+TEST(BoardModel, AHoleInTheBoardStopsAWaveThatHasNoWayAround) {
+  // One row of three, the middle slot left out: the ends are two apart, so a repaint of one never
+  // reaches the other; with a second row beneath, the wave goes round the hole.
+  std::vector<PieceEntry> row = GridPieces({"000"});
+  row.erase(row.begin() + 1);
+  EXPECT_EQ(BoardModel(row, 1.0f, 2).Apply(0, 1).Colours(), (std::vector<std::uint8_t>{1, 0}));
+  std::vector<PieceEntry> two = GridPieces({"000", "000"});
+  two.erase(two.begin() + 3);  // the middle column's top slot (columns list bottom first)
+  const BoardModel round(two, 1.0f, 2);
+  EXPECT_TRUE(round.Apply(0, 1).IsSolved());
+}

@@ -278,7 +278,10 @@ TEST_F(EditorTest, UndoAndRedoOfPaintAndFieldsByKeyboard) {
   // A new edit after an undo drops what could have been redone.
   Keys(SDL_SCANCODE_Z);
   EXPECT_TRUE(ed.CanRedo());
-  Click(PiecePoint(4));
+  // A slot the chosen colour changes (painting a piece its own colour is no edit).
+  int other = 4;
+  while (PieceColour(other) == Palette(target)) ++other;
+  Click(PiecePoint(other));
   EXPECT_FALSE(ed.CanRedo());
 }
 

@@ -1,7 +1,8 @@
-// The shipped levels keep the goals of their curve, measured as the level report measures them:
-// the solver proves each one quickly, the novice wins the first ten almost always and the hard
-// ones about half the time, the greedy bot never gets three stars on a hard one, and past the
-// tenth "first piece, palette in order" never does either. Also: the first level tells the goal.
+// The shipped levels keep the goals of their curve, measured as the level report measures them
+// (with the proofs stored in the levels, a sample proved again): fewest moves on the plan, the
+// novice wins the first ten almost always and the hard ones about half the time, no simple rule
+// takes three stars on a hard level, and past the twentieth the simple rules take three stars on
+// few normal levels. Also: the first level tells the goal.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "TestPaths.h"
 #include "JsonView.h"
+#include "board/solver_boards.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "game/registry.h"
@@ -26,17 +28,18 @@ TEST(LevelReport, TheShippedCurveMeetsItsGoals) {
   std::vector<tintbox::report::Row> rows;
   std::string err;
   tintbox::report::Options options;
+  // The proofs stored with the levels are replayed, not proved again (a sample is, below).
+  options.stored = true;
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer build measures a sample; the plain build checks the whole curve.
   options.stride = 15;
   options.seeds = 20;
   ASSERT_TRUE(tintbox::report::ReportContent(kContent, options, rows, err)) << err;
-  ASSERT_EQ(rows.size(), 10u);
-  for (const auto& r : rows) EXPECT_TRUE(r.proven) << r.file;
+  ASSERT_EQ(rows.size(), 20u);
   GTEST_SKIP() << "goals checked by the plain build";
 #endif
   ASSERT_TRUE(tintbox::report::ReportContent(kContent, options, rows, err)) << err;
-  ASSERT_EQ(rows.size(), 150u);
+  ASSERT_EQ(rows.size(), 300u);
   for (const std::string& f : tintbox::report::CheckGoals(rows)) ADD_FAILURE() << f;
   // Level 1 is a real choice; the budget bites on the fifth (three stars only at the fewest
   // moves, which careless play misses more often than not).
@@ -45,11 +48,50 @@ TEST(LevelReport, TheShippedCurveMeetsItsGoals) {
   EXPECT_LT(rows[4].noviceThreeStar, 0.5);
   int hard = 0;
   for (const auto& r : rows) hard += r.hard;
-  EXPECT_EQ(hard, 27);
-  // No two neighbours alike in size and colours.
+  EXPECT_EQ(hard, 57);
+  // No two neighbours alike in size.
   for (size_t i = 1; i < rows.size(); ++i)
     EXPECT_FALSE(rows[i].columns == rows[i - 1].columns && rows[i].rows == rows[i - 1].rows)
         << "levels " << i << " and " << i + 1 << " have one size";
+  for (const auto& r : rows) {
+    EXPECT_LE(r.columns, 7) << r.file << ": wider than a phone shows";
+    EXPECT_LE(r.rows, 12) << r.file;
+  }
+}
+
+// The stored figures are what the solver proves: a sample of the list, the hardest third
+// included, proved again.
+TEST(LevelReport, StoredProofsHoldForASampleProvedAgain) {
+  engine::content::RegisterEngineTypes();
+  RegisterGame();
+  engine::Engine eng;
+  std::string err;
+  tintbox::report::Options stored, proved;
+  stored.stored = true;
+  stored.seeds = proved.seeds = 1;
+  stored.stride = proved.stride = 37;
+  std::vector<tintbox::report::Row> a, b;
+  ASSERT_TRUE(tintbox::report::ReportContent(kContent, stored, a, err)) << err;
+  ASSERT_TRUE(tintbox::report::ReportContent(kContent, proved, b, err)) << err;
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GE(a.size(), 8u);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_TRUE(b[i].proven) << b[i].file;
+    EXPECT_EQ(a[i].fewest, b[i].fewest) << a[i].file;
+  }
+}
+
+// A stored way that does not solve the board in its moves is refused, not believed.
+TEST(LevelReport, AStoredProofThatDoesNotSolveIsRefused) {
+  const tintbox::board::BoardModel board = tintbox::testing::Grid({"012"});
+  std::string why;
+  // Piece 1 (the middle) to 0 joins the left; then the left patch to 2 solves it.
+  EXPECT_TRUE(tintbox::report::ReplayProof(board, {2, 0, {1, 0, 0, 2}}, why)) << why;
+  EXPECT_FALSE(tintbox::report::ReplayProof(board, {1, 0, {1, 0}}, why));
+  EXPECT_FALSE(tintbox::report::ReplayProof(board, {2, 0, {1, 0}}, why)) << "moves missing";
+  EXPECT_FALSE(tintbox::report::ReplayProof(board, {2, 0, {1, 1, 0, 2}}, why))
+      << "a tap that changes nothing is no move";
+  EXPECT_FALSE(tintbox::report::ReplayProof(board, {2, 0, {1, 0, 9, 2}}, why)) << "no piece 9";
 }
 
 // A budget of two billion moves draws as the top of an axis no level comes near, as quickly as any

@@ -10,6 +10,7 @@
 #include "game/board/ItemConfig.h"
 #include "game/board/LevelBuilder.h"
 #include "game/board/LevelManager.h"
+#include "game/board/LevelProof.h"
 #include "game/board/LevelProgress.h"
 #include "game/board/MaterialConfig.h"
 #include "game/board/Polish.h"
@@ -134,6 +135,11 @@ void RegisterBoard(engine::content::Registry& r) {
       .CheckResolved("items", PiecesProblem)
       .Op("Grid", &LevelBuilder::Grid)
       .Op("Save", &LevelBuilder::Save);
+
+  r.Component<LevelProof>("LevelProof")
+      .Field("fewest", &LevelProof::fewest)
+      .Field("proofSeconds", &LevelProof::proofSeconds)
+      .Field("solution", &LevelProof::solution);
 
   r.Component<Polish>("Polish")
       .Field("renderer", &Polish::renderer)

@@ -20,10 +20,21 @@
 #include "game/board/Item.h"
 #include "game/presentation/SymbolMark.h"
 #include "game/presentation/TapReaction.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/Text.h"
+#include "game/presentation/TwistHint.h"
 #include "game/ui/UILayoutItem.h"
 #include "game/presentation/WindowDrawer.h"
 
 void RegisterPresentation(engine::content::Registry& r) {
+  r.Record<TwistHint::Entry>("TwistHint.Entry")
+      .Field("Level", &TwistHint::Entry::Level)
+      .Field("Text", &TwistHint::Entry::Text);
+  r.Component<TwistHint>("TwistHint")
+      .Field("hints", &TwistHint::hints)
+      .Field("animator", &TwistHint::animator)
+      .Field("text", &TwistHint::text);
+
   r.Component<EnvironmentShaker>("EnvironmentShaker")
       .Field("duration", &EnvironmentShaker::duration)
       .Field("strength", &EnvironmentShaker::strength)

@@ -1,5 +1,6 @@
 // tintbox-author: the board authoring actions (Grid, Select, EditorSwap, Save) on a level template
 // loaded outside the game, then the template written back through the content writer.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +18,12 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Writer.h"
 #include "engine/core/Engine.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/ColourTemplates.h"
 #include "game/board/Item.h"
 #include "game/board/LevelBuilder.h"
+#include "game/board/LevelProof.h"
 #include "game/board/MaterialConfig.h"
 #include "game/progress/PlayableCheck.h"
 #include "game/registry.h"
@@ -48,9 +51,19 @@ const char* kHelp =
     "first,\n"
     "                       one letter per column, 'a' = palette entry 0, 'b' = 1, ...; '.' keeps\n"
     "                       the piece as it is\n"
+    "  --fixed I,J,...      make pieces I, J (items order) untappable: they take a colour only\n"
+    "                       from a wave, and are drawn as flat discs so a player sees it\n"
+    "  --still I,J,...      make pieces I, J keep a repaint to themselves (swapOthers off), drawn\n"
+    "                       as a narrow post\n"
+    "  --remove I,J,...     take slots I, J out of the board (holes); the indices are those "
+    "before\n"
+    "                       any is removed\n"
     "  --save               store the colour indices (Save)\n"
     "  --moves N            set recommendedMoves to N\n"
     "  --solve L            set recommendedMoves to the solver's proven fewest moves + L\n"
+    "  --proof              prove the fewest moves and store them, the time the proof took and\n"
+    "                       one shortest way in the level's LevelProof (fails when the solver\n"
+    "                       cannot prove them within --time-limit)\n"
     "  --time-limit S       solver time limit in seconds (default 10)\n"
     "  --centre             move the level so the board's rows are centred on the origin\n"
     "  --out FILE           write to FILE instead of LEVEL.json (under the content folder; an\n"
@@ -66,8 +79,8 @@ const char* kHelp =
     "                       slot or border template, or one of the templates named, and named\n"
     "                       after it, is written back as an instance of it\n"
     "\n"
-    "The actions run in this order: relink, size and palette, colour, grid, map, paint, save, "
-    "moves.\n"
+    "The actions run in this order: relink, size and palette, colour, grid, map, paint, fixed,\n"
+    "still, remove, save, moves, proof.\n"
     "The file is written atomically, the previous one kept as FILE.bak. A file the game reads\n"
     "(reached from build.json: the shipped levels, the board templates) is overwritten only with\n"
     "--force.\n"
@@ -105,13 +118,13 @@ bool ToInt(const std::string& s, int& out) { return ParseWhole(s, 0, kMaxInt, ou
 
 int main(int argc, char** argv) {
   std::string contentDir = engine::content::DefaultContentRoot(), from, level, out, palette,
-              mapFile, paint, relink;
+              mapFile, paint, relink, fixedList, stillList, removeList;
   bool relinkGiven = false, check = false;
   std::string colourTemplates;
   float width = -1, height = -1;
   int colour = -1, moves = -1, solveLeniency = -1;
   double timeLimit = 10.0;
-  bool grid = false, save = false, centre = false, force = false;
+  bool grid = false, save = false, centre = false, force = false, proof = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto need = [&](int n) {
@@ -155,6 +168,15 @@ int main(int argc, char** argv) {
     } else if (a == "--map") {
       need(1);
       mapFile = argv[++i];
+    } else if (a == "--fixed") {
+      need(1);
+      fixedList = argv[++i];
+    } else if (a == "--still") {
+      need(1);
+      stillList = argv[++i];
+    } else if (a == "--remove") {
+      need(1);
+      removeList = argv[++i];
     } else if (a == "--save") {
       save = true;
     } else if (a == "--moves") {
@@ -166,6 +188,8 @@ int main(int argc, char** argv) {
       if (!ParseWhole(argv[++i], 0, kMaxMoves, solveLeniency))
         return Fail("--solve needs a leniency, a whole number " + RangeText(0, kMaxMoves) +
                     ", got " + argv[i]);
+    } else if (a == "--proof") {
+      proof = true;
     } else if (a == "--time-limit") {
       need(1);
       if (!ParseReal(argv[++i], 0.0, kMaxSeconds, timeLimit))
@@ -346,6 +370,56 @@ int main(int argc, char** argv) {
       if (Item* it = b->items[static_cast<size_t>(piece)]->GetComponent<Item>()) it->EditorSwap();
     }
   }
+  // Pieces by items index, each named once, checked before any is changed.
+  auto pieces = [&](const std::string& list, const char* option, std::vector<int>& out) {
+    for (const std::string& part : Split(list, ',')) {
+      int piece = 0;
+      if (!ToInt(part, piece) || piece >= static_cast<int>(b->items.size()) ||
+          !b->items[static_cast<size_t>(piece)] ||
+          !b->items[static_cast<size_t>(piece)]->GetComponent<Item>()) {
+        err = std::string(option) + ": " + part + " is not a piece of the board";
+        return false;
+      }
+      if (std::find(out.begin(), out.end(), piece) != out.end()) {
+        err = std::string(option) + ": piece " + part + " is named twice";
+        return false;
+      }
+      out.push_back(piece);
+    }
+    return true;
+  };
+  // A twist piece keeps its colour template; only its switch and its body's shape change, so the
+  // writer stores them as overrides of the instance.
+  auto reshape = [](engine::SceneObject* o, const char* mesh, glm::vec3 scale) {
+    engine::Transform* body = o->transform().Find("Render/Body");
+    if (!body) return;
+    body->localScale = scale;
+    if (auto* r = body->Owner()->GetComponent<engine::MeshRenderer>()) r->mesh = mesh;
+  };
+  std::vector<int> fixedPieces, stillPieces, removed;
+  if (!pieces(fixedList, "--fixed", fixedPieces) || !pieces(stillList, "--still", stillPieces) ||
+      !pieces(removeList, "--remove", removed))
+    return Fail(err);
+  for (int piece : fixedPieces) {
+    engine::SceneObject* o = b->items[static_cast<size_t>(piece)];
+    o->GetComponent<Item>()->clickable = false;
+    reshape(o, "Cylinder", {0.9f, 0.12f, 0.9f});
+  }
+  for (int piece : stillPieces) {
+    engine::SceneObject* o = b->items[static_cast<size_t>(piece)];
+    o->GetComponent<Item>()->swapOthers = false;
+    reshape(o, "RoundedBox", {0.55f, 0.55f, 0.55f});
+  }
+  if (!removed.empty()) {
+    for (int piece : removed)
+      if (b->items[static_cast<size_t>(piece)]->name.find("Item") == std::string::npos)
+        return Fail("--remove: piece " + std::to_string(piece) + " is a frame piece, not a slot");
+    std::sort(removed.rbegin(), removed.rend());
+    for (int piece : removed) {
+      engine::DestroyImmediate(b->items[static_cast<size_t>(piece)]);
+      b->items.erase(b->items.begin() + piece);
+    }
+  }
   if (save) {
     for (engine::SceneObject* o : b->items) {
       Item* it = o ? o->GetComponent<Item>() : nullptr;
@@ -377,6 +451,26 @@ int main(int argc, char** argv) {
     engine::content::Put(line, "recommendedMoves", b->recommendedMoves);
     engine::content::Put(line, "seconds", std::round(s.seconds * 1000.0) / 1000.0);
     std::printf("%s\n", engine::content::DumpJsonLine(line).c_str());
+  }
+  if (proof) {
+    tintbox::board::BoardModel model;
+    if (!tintbox::board::BoardModelFromLevel(*b, model, &err)) return Fail(err);
+    tintbox::solver::SolveOptions so;
+    so.timeLimitSeconds = timeLimit;
+    const auto s = tintbox::solver::Solve(model, so);
+    if (s.moves < 0 || !s.proven)
+      return Fail("--proof: the solver did not prove the fewest moves within " +
+                  std::to_string(timeLimit) + " s");
+    LevelProof* record = root->GetComponent<LevelProof>();
+    if (!record) record = root->AddComponent<LevelProof>();
+    record->fewest = s.moves;
+    record->proofSeconds = static_cast<float>(s.seconds);
+    record->solution.clear();
+    for (const auto& step : s.sequence) {
+      record->solution.push_back(step.piece);
+      record->solution.push_back(step.colour);
+    }
+    std::printf("{\"fewest\": %d, \"seconds\": %.3f}\n", s.moves, s.seconds);
   }
   LevelBuilder::CurrentMaterial = nullptr;
   if (b->recommendedMoves < 1) return Fail("recommendedMoves must be at least 1 (use --moves)");

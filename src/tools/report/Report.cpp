@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/LevelBuilder.h"
+#include "game/board/LevelProof.h"
 #include "board/solver/Solver.h"
 
 namespace tintbox::report {
@@ -114,19 +115,48 @@ bool ReadGameLevels(const std::string& contentDir, GameLevels& out, std::string&
   return true;
 }
 
+// The palette bar's buttons that fit across a phone's width.
+constexpr int kMostColours = 6;
+
 bool IsHardLevel(int level) { return level >= 20 && level % 5 == 0; }
 
+bool ReplayProof(const board::BoardModel& board, const StoredProof& proof, std::string& why) {
+  if (proof.fewest < 0 || proof.solution.size() != 2 * static_cast<std::size_t>(proof.fewest)) {
+    why = "the stored solution does not hold " + std::to_string(proof.fewest) + " moves";
+    return false;
+  }
+  board::BoardModel b = board;
+  for (std::size_t i = 0; i < proof.solution.size(); i += 2) {
+    const int piece = proof.solution[i], colour = proof.solution[i + 1];
+    if (colour >= b.PaletteSize() || b.ApplyInPlace(piece, colour) == 0) {
+      why = "stored move " + std::to_string(i / 2 + 1) + " is not a move on the board";
+      return false;
+    }
+  }
+  if (!b.IsSolved()) {
+    why = "the stored solution leaves the board unsolved";
+    return false;
+  }
+  return true;
+}
+
 void Measure(const board::BoardModel& board, const bots::Budget& budget, const Options& options,
-             Row& row) {
+             Row& row, const StoredProof* stored) {
   row.hard = IsHardLevel(row.level);
   row.colours = board.ColourCount();
   row.patches = static_cast<int>(board.Patches().size());
-  solver::SolveOptions so;
-  so.timeLimitSeconds = options.solveTimeLimit;
-  const solver::Solution s = solver::Solve(board, so);
-  row.fewest = s.moves;
-  row.proven = s.proven;
-  row.solveSeconds = s.seconds;
+  if (stored) {
+    row.fewest = stored->fewest;
+    row.proven = true;
+    row.solveSeconds = stored->seconds;
+  } else {
+    solver::SolveOptions so;
+    so.timeLimitSeconds = options.solveTimeLimit;
+    const solver::Solution s = solver::Solve(board, so);
+    row.fewest = s.moves;
+    row.proven = s.proven;
+    row.solveSeconds = s.seconds;
+  }
   row.lastMove = bots::LastMove(budget);
   row.threeStarMax = 0;
   while (row.threeStarMax < row.lastMove && bots::StarsAfter(budget, row.threeStarMax + 1) == 3)
@@ -194,7 +224,18 @@ bool ReportContent(const std::string& contentDir, const Options& options, std::v
     }
     bots::Budget budget{row.recommended, game.star1Position, game.star2Position,
                         game.star3Position};
-    Measure(model, budget, options, row);
+    StoredProof proof;
+    const LevelProof* record = options.stored ? root->GetComponent<LevelProof>() : nullptr;
+    if (record) {
+      proof.fewest = record->fewest;
+      proof.seconds = record->proofSeconds;
+      proof.solution = record->solution;
+      if (!ReplayProof(model, proof, why)) {
+        error = content.DisplayName(game.files[i]) + ": /root: LevelProof: " + why;
+        return false;
+      }
+    }
+    Measure(model, budget, options, row, record ? &proof : nullptr);
     rows.push_back(row);
   }
   return true;
@@ -220,6 +261,45 @@ std::vector<std::string> CheckGoals(const std::vector<Row>& rows) {
       fail(r, "a hard level the greedy bot wins with three stars");
     if (r.level > 10 && r.first.won && r.first.stars == 3)
       fail(r, "\"first piece, palette in order\" wins three stars");
+    const int lastThird = static_cast<int>(rows.back().level) * 2 / 3;
+    if (r.colours > kMostColours)
+      fail(r, "more colours than the palette bar shows across a phone (six)");
+    if (r.level <= 10 && (r.fewest < 2 || r.fewest > 4))
+      fail(r, "one of the first ten levels needs other than 2 to 4 moves");
+    if (r.level > lastThird && rows.back().level >= 30 && (r.fewest < 5 || r.fewest > 12))
+      fail(r, "a level of the last third needs other than 5 to 12 moves");
+    if (r.hard && r.best.stars == 3) fail(r, "a hard level a simple rule wins with three stars");
+  }
+  // The fewest moves rise along the list: each third needs more on average than the one before.
+  if (!rows.empty() && rows.back().level >= 30) {
+    double sum[3] = {0, 0, 0};
+    int count[3] = {0, 0, 0};
+    for (const Row& r : rows) {
+      const int third = std::min(2, (r.level - 1) * 3 / rows.back().level);
+      sum[third] += r.fewest;
+      ++count[third];
+    }
+    for (int t = 1; t < 3; ++t) {
+      if (count[t] && count[t - 1] && sum[t] / count[t] <= sum[t - 1] / count[t - 1]) {
+        std::snprintf(buf, sizeof buf,
+                      "the fewest moves do not rise: third %d averages %.2f, third %d %.2f", t,
+                      sum[t - 1] / count[t - 1], t + 1, sum[t] / count[t]);
+        failures.emplace_back(buf);
+      }
+    }
+  }
+  int normal = 0, shallow = 0;
+  for (const Row& r : rows) {
+    if (r.level <= 20 || r.hard) continue;
+    ++normal;
+    shallow += r.best.stars == 3;
+  }
+  if (shallow * 5 > normal) {
+    std::snprintf(buf, sizeof buf,
+                  "a simple rule takes three stars on %d of %d normal levels past 20 (at most one "
+                  "in five)",
+                  shallow, normal);
+    failures.emplace_back(buf);
   }
   return failures;
 }

@@ -57,19 +57,39 @@ struct Options {
   int seeds = 200;
   double solveTimeLimit = 5.0;
   int stride = 1;  // measure every stride-th level of the list (a sample), from level 1
+  // Take the fewest moves a level's LevelProof stored when it was made instead of proving them
+  // again; its solution is replayed (it must solve the board in exactly that many moves). A level
+  // without one is proved.
+  bool stored = false;
 };
 
 bool IsHardLevel(int level);
 
+// What a level's LevelProof says: the fewest moves, the seconds their proof took, one way.
+struct StoredProof {
+  int fewest = -1;
+  double seconds = 0;
+  std::vector<int> solution;  // piece, colour, piece, colour, ...
+};
+
 // Measures one board. `row.level`, `file`, `columns`, `rows` and `recommended` are the caller's.
+// With a stored proof the solver does not run.
 void Measure(const board::BoardModel& board, const bots::Budget& budget, const Options& options,
-             Row& row);
+             Row& row, const StoredProof* stored = nullptr);
+
+// Whether `proof` is a way to solve `board` in exactly proof.fewest moves, each a real move;
+// false with the reason.
+bool ReplayProof(const board::BoardModel& board, const StoredProof& proof, std::string& why);
 
 // Every level of the list: loads each template, builds its board and measures it.
 bool ReportContent(const std::string& contentDir, const Options& options, std::vector<Row>& rows,
                    std::string& error);
 
-// The goals of the curve; each failure one line naming the level.
+// The goals of the curve; each failure one line naming the level. Over the whole list: the
+// fewest moves of levels 1 to 10 lie in 2..4, past two thirds of the list in 5..12, and each third
+// of the list needs more on average than the one before; no simple rule takes three stars on a
+// hard level; past level 20 the best simple rule takes three stars on at most one normal level in
+// five; no level has more than six colours (the palette bar's buttons across a phone).
 std::vector<std::string> CheckGoals(const std::vector<Row>& rows);
 
 std::string TableHeader();

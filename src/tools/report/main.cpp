@@ -34,6 +34,8 @@ const char* kHelp =
     "  --json          one JSON line per level instead of the table\n"
     "  --png FILE      also draw the curve as a PNG chart\n"
     "  --check         exit 1 when a goal of the curve is missed (listed on stderr)\n"
+    "  --stored        take each level's proven fewest moves from its LevelProof (replayed,\n"
+    "                  not proved again); quick, for a look at the curve\n"
     "  --rules         after the table, each simple rule's wins and three-star levels\n"
     "  --evaluate      read candidate boards as JSON lines on stdin and measure them (below)\n"
     "\n"
@@ -48,7 +50,10 @@ const char* kHelp =
     "\n"
     "--evaluate input, one board a line, laid out as the skeleton level's Grid lays it out:\n"
     "  {\"columns\": 3, \"rows\": 3, \"map\": [\"bab\", \"aaa\", \"bab\"], \"border\": 0}\n"
-    "  map rows top first, one letter per slot ('a' = colour 0); border = the frame's colour.\n"
+    "  map rows top first, one letter per slot ('a' = colour 0); border = the frame's colour;\n"
+    "  an optional \"timeLimit\" gives the solver's seconds (default 5); optional \"fixed\",\n"
+    "  \"still\" and \"holes\" list cells [column, row from the top] that cannot be tapped, keep\n"
+    "  a repaint to themselves, or are not on the board.\n"
     "example:\n"
     "  echo '{\"columns\": 3, \"rows\": 3, \"map\": [\"bab\", \"aaa\", \"bab\"], \"border\": 0}' "
     "|\n"
@@ -162,15 +167,52 @@ bool Evaluate(const Json& in, Layouts& layouts, int seeds, const tintbox::report
   int colours = 0;
   for (int l : letter)
     if (index[static_cast<std::size_t>(l)] < 0) index[static_cast<std::size_t>(l)] = colours++;
+  // Twists, as cells [column, row from the top]: untappable pieces, pieces that keep a repaint to
+  // themselves, and holes.
+  enum Twist : std::uint8_t { kPlain, kFixed, kStill, kHole };
+  std::vector<std::uint8_t> twist(static_cast<std::size_t>(layout->PieceCount()), kPlain);
+  const std::pair<const char*, Twist> lists[] = {
+      {"fixed", kFixed}, {"still", kStill}, {"holes", kHole}};
+  for (const auto& [key, kind] : lists) {
+    const Json* cells = in.Find(key);
+    if (!cells) continue;
+    for (size_t i = 0; cells->IsArray() && i < cells->Size(); ++i) {
+      const Json& cell = (*cells)[i];
+      if (!cell.IsArray() || cell.Size() != 2 || !cell[0].IsInt() || !cell[1].IsInt() ||
+          cell[0].AsInt() < 0 || cell[0].AsInt() >= columns || cell[1].AsInt() < 0 ||
+          cell[1].AsInt() >= rows) {
+        error =
+            std::string(key) + "/" + std::to_string(i) + ": a cell is [column, row] on the board";
+        return false;
+      }
+      const int c = static_cast<int>(cell[0].AsInt()), r = static_cast<int>(cell[1].AsInt());
+      twist[static_cast<std::size_t>(c * rows + (rows - 1 - r))] = kind;
+    }
+    if (!cells->IsArray()) {
+      error = std::string(key) + " must be a list of cells";
+      return false;
+    }
+  }
   std::vector<tintbox::board::PieceEntry> pieces;
   for (int p = 0; p < layout->PieceCount(); ++p) {
+    const auto t = twist[static_cast<std::size_t>(p)];
+    if (t == kHole) continue;
     tintbox::board::PieceEntry piece = layout->PieceAt(p);
     piece.colour = index[static_cast<std::size_t>(letter[static_cast<std::size_t>(p)])];
+    if (t == kFixed) piece.clickable = false;
+    if (t == kStill) piece.swapOthers = false;
     pieces.push_back(piece);
   }
   BoardModel board(pieces, layout->SwapDistance(), colours);
   tintbox::solver::SolveOptions so;
   so.timeLimitSeconds = 5.0;
+  if (const Json* limit = in.Find("timeLimit")) {
+    if (!limit->IsNumber() || !(limit->AsDouble() > 0) || limit->AsDouble() > 600) {
+      error = "timeLimit must be seconds above 0, at most 600";
+      return false;
+    }
+    so.timeLimitSeconds = limit->AsDouble();
+  }
   auto s = tintbox::solver::Solve(board, so);
   const bots::Budget open{1000, game.star1Position, game.star2Position, game.star3Position};
   out = Json::Object();
@@ -224,6 +266,8 @@ int main(int argc, char** argv) {
       png = argv[++i];
     } else if (a == "--json") {
       json = true;
+    } else if (a == "--stored") {
+      options.stored = true;
     } else if (a == "--rules") {
       rulesTable = true;
     } else if (a == "--check") {

@@ -1,0 +1,162 @@
+// The levels that bring a twist onto the board, played in the real game: each one's hint shows
+// its line and goes at the first move; the game repaints exactly as the board model predicts,
+// move by move, along the way the level stores as its proof (holes, pieces that cannot be tapped,
+// pieces that keep a colour to themselves); a tap on an untappable piece spends nothing; and a
+// novice plays the game the model predicts on a board whose repaints do not pass both ways.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "JsonView.h"
+#include "TestPaths.h"
+#include "board/bots/Bots.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Text.h"
+#include "game/board/BoardModelFromLevel.h"
+#include "game/board/Item.h"
+#include "game/board/LevelBuilder.h"
+#include "game/board/LevelProgress.h"
+#include "game/board/LevelProof.h"
+#include "game/presentation/TwistHint.h"
+#include "game/progress/LevelData.h"
+#include "headless/Headless.h"
+#include "session/Session.h"
+
+using tintbox::session::Options;
+using tintbox::session::Session;
+
+namespace {
+
+Options TwistLevel(int level) {
+  Options o;
+  o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
+  o.save = std::string(TINTBOX_BINARY_DIR) + "/e2e-twist-" + std::to_string(level) + ".db";
+  std::remove(o.save.c_str());
+  o.level = level;
+  return o;
+}
+
+bool WaitForBoard(Session& host) {
+  for (int i = 0; i < 600; ++i) {
+    if (LevelBuilder::Get && !LevelData::Items.Empty() && !LevelData::Materials.empty())
+      return true;
+    host.Step();
+  }
+  return false;
+}
+
+std::vector<int> GameColours() {
+  std::vector<int> colours;
+  for (const engine::SceneObject* o : LevelBuilder::Get->items)
+    colours.push_back(o->GetComponent<Item>()->MaterialIndex);
+  return colours;
+}
+
+std::vector<int> ModelColours(const tintbox::board::BoardModel& model) {
+  return std::vector<int>(model.Colours().begin(), model.Colours().end());
+}
+
+enum class Twist { Holes, Fixed, Still };
+
+}  // namespace
+
+TEST(Twists, EachTwistLevelShowsItsHintAndPlaysAsTheModelSays) {
+  struct Case {
+    int level;
+    Twist twist;
+    const char* hintWord;  // a word of its line
+  } cases[] = {{16, Twist::Holes, "gaps"},
+               {31, Twist::Fixed, "cannot be tapped"},
+               {46, Twist::Still, "never pass"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    Session host(TwistLevel(c.level));
+    std::string err;
+    ASSERT_TRUE(host.Boot(err)) << err;
+    ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
+    ASSERT_TRUE(WaitForBoard(host));
+    host.StepFrames(2);
+    tintbox::board::BoardModel model;
+    ASSERT_TRUE(tintbox::board::BoardModelFromLevel(*LevelBuilder::Get, model, &err)) << err;
+
+    // The twist is on the board.
+    int slots = 0, untappable = 0, keeping = 0;
+    for (const engine::SceneObject* o : LevelBuilder::Get->items) {
+      if (o->name.find("Item") == std::string::npos) continue;
+      ++slots;
+      untappable += !o->GetComponent<Item>()->clickable;
+      keeping += !o->GetComponent<Item>()->swapOthers;
+    }
+    const int cells =
+        static_cast<int>(LevelBuilder::Get->width) * static_cast<int>(LevelBuilder::Get->height);
+    EXPECT_EQ(slots < cells, c.twist == Twist::Holes) << slots << " slots of " << cells;
+    EXPECT_EQ(untappable > 0, c.twist == Twist::Fixed);
+    EXPECT_EQ(keeping > 0, c.twist == Twist::Still);
+
+    // Its hint says so, until the first move.
+    engine::SceneObject* hints = engine::Engine::Get().ActiveScene().Find("/Canvas/Hints");
+    ASSERT_TRUE(hints);
+    const TwistHint* hint = hints->GetComponent<TwistHint>();
+    ASSERT_TRUE(hint && hint->text);
+    EXPECT_STREQ(hint->State(), "shown");
+    EXPECT_NE(hint->text->GetText().find(c.hintWord), std::string::npos) << hint->text->GetText();
+
+    // A tap on a piece that cannot be tapped spends nothing and changes nothing.
+    if (c.twist == Twist::Fixed) {
+      for (int p = 0; p < model.PieceCount(); ++p) {
+        const engine::SceneObject* o = LevelBuilder::Get->items[static_cast<std::size_t>(p)];
+        if (o->name.find("Item") == std::string::npos || model.Clickable(p)) continue;
+        ASSERT_TRUE(host.Pick((model.Colour(p) + 1) % model.PaletteSize(), err)) << err;
+        ASSERT_TRUE(host.TapPiece(p, err)) << err;
+        host.StepFrames(30);
+        EXPECT_EQ(LevelProgress::Get->moves, 0);
+        EXPECT_EQ(GameColours(), ModelColours(model));
+        break;
+      }
+    }
+
+    // The stored way, move by move: the game shows what the model predicts.
+    const LevelProof* proof = LevelBuilder::Get->Object().GetComponent<LevelProof>();
+    ASSERT_TRUE(proof);
+    ASSERT_EQ(proof->solution.size(), 2u * static_cast<std::size_t>(proof->fewest));
+    for (std::size_t i = 0; i < proof->solution.size(); i += 2) {
+      const int piece = proof->solution[i], colour = proof->solution[i + 1];
+      ASSERT_TRUE(host.Pick(colour, err)) << err;
+      ASSERT_TRUE(host.TapPiece(piece, err)) << err;
+      host.StepFrames(2);
+      ASSERT_TRUE(host.RunUntil("idle", 30));
+      model.ApplyInPlace(piece, colour);
+      ASSERT_EQ(GameColours(), ModelColours(model)) << "after move " << i / 2 + 1;
+      if (i == 0) {
+        host.StepFrames(2);
+        EXPECT_STREQ(hint->State(), "faded");
+      }
+    }
+    EXPECT_TRUE(LevelData::PuzzleCompleted);
+    EXPECT_EQ(LevelProgress::Get->moves, proof->fewest);
+  }
+}
+
+TEST(Twists, ANovicePlaysTheGameTheModelPredictsWherePiecesKeepTheirColour) {
+  Session host(TwistLevel(46));
+  std::string err;
+  ASSERT_TRUE(host.Boot(err)) << err;
+  ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
+  ASSERT_TRUE(WaitForBoard(host));
+  tintbox::board::BoardModel model;
+  ASSERT_TRUE(tintbox::board::BoardModelFromLevel(*LevelBuilder::Get, model, &err)) << err;
+  ASSERT_FALSE(model.Symmetric());
+  const tintbox::bots::Budget budget{
+      LevelBuilder::Get->recommendedMoves, LevelProgress::Get->star1Position,
+      LevelProgress::Get->star2Position, LevelProgress::Get->star3Position};
+  const tintbox::bots::Outcome want =
+      tintbox::bots::Play(model, tintbox::bots::Player::Novice, budget, 7);
+  std::ostringstream out;
+  tintbox::headless::RunAutoplay(host, 1, "novice", 7, out);
+  testjson::View line = testjson::Parse(out.str().substr(0, out.str().find('\n')));
+  EXPECT_EQ(line["win"].get<bool>(), want.won) << out.str();
+  EXPECT_EQ(line["moves"].get<int>(), want.moves) << out.str();
+  EXPECT_EQ(line["stars"].get<int>(), want.stars) << out.str();
+}
