@@ -257,8 +257,9 @@ TEST_F(GameScene, AWonLevelScoresShowsTheEndWindowAndTheRestartClearsBeforeTheNe
   // had (2 of the 10 that 5 recommended moves give were spent), and 50 for each star still held.
   host->StepFrames(30);
   EXPECT_EQ(KIT::Data::Score, 210 + 400 + 150);
+  // The line adds up to the score shown: the stars' points join it as bonuses.
   EXPECT_EQ(Find("/Canvas/EndWindow/Card/Breakdown")->GetComponent<engine::Text>()->text,
-            "21 pieces +210, 8 moves to spare +400");
+            "21 pieces +210, 8 moves to spare +400, bonuses +150");
   // The shake and the confetti come when the lid shuts, not before.
   bool shutAtShake = false;
   LevelManager* flow = LevelManager::Get;
@@ -279,6 +280,9 @@ TEST_F(GameScene, AWonLevelScoresShowsTheEndWindowAndTheRestartClearsBeforeTheNe
   EXPECT_FALSE(Shown("/Canvas/EndWindow/Card/LoseTitle"));
   EXPECT_TRUE(Shown("/Canvas/EndWindow/Card/Stars/Star3/Gold"));
   EXPECT_EQ(Find("/Canvas/EndWindow/Card/Score/Value")->GetComponent<engine::Text>()->text, "860");
+  EXPECT_EQ(Find("/Canvas/EndWindow/Card/Breakdown")->GetComponent<engine::Text>()->text,
+            "21 pieces +210, 8 moves to spare +400, bonuses +250")
+      << "the line on the end window adds up to its score";
   EXPECT_EQ(Find("/Canvas/HUD/TopBar/Best/Value")->GetComponent<engine::Text>()->text, "860")
       << "the screen after a win shows the best that includes it";
   testjson::View d = testjson::Hold(host->Dump());

@@ -22,16 +22,32 @@ int BoardScore::SpareMoves() {
 void BoardScore::Add() {
   if (added_ || !KIT::Manager) return;
   added_ = true;
-  const int pieces = static_cast<int>(LevelData::Items.Count());
-  const int spare = SpareMoves();
-  const int boardPoints = sat::Mul(pieces, std::max(0, pointsPerPiece));
-  const int sparePoints = sat::Mul(spare, std::max(0, pointsPerSpareMove));
-  if (breakdownText) {
-    std::string text = std::to_string(pieces) + " pieces +" + std::to_string(boardPoints);
-    if (spare > 0)
-      text += ", " + std::to_string(spare) + (spare == 1 ? " move" : " moves") + " to spare +" +
-              std::to_string(sparePoints);
-    breakdownText->text = text;
-  }
-  KIT::Manager->AddScore(sat::Add(boardPoints, sparePoints), true);
+  pieces_ = static_cast<int>(LevelData::Items.Count());
+  spare_ = SpareMoves();
+  boardPoints_ = sat::Mul(pieces_, std::max(0, pointsPerPiece));
+  sparePoints_ = sat::Mul(spare_, std::max(0, pointsPerSpareMove));
+  before_ = KIT::Data::Score;
+  Write();
+  KIT::Manager->AddScore(sat::Add(boardPoints_, sparePoints_), true);
+}
+
+void BoardScore::Refresh() {
+  if (added_) Write();
+}
+
+void BoardScore::Write() {
+  if (!breakdownText) return;
+  std::string text = std::to_string(pieces_) + " pieces +" + std::to_string(boardPoints_);
+  if (spare_ > 0)
+    text += ", " + std::to_string(spare_) + (spare_ == 1 ? " move" : " moves") + " to spare +" +
+            std::to_string(sparePoints_);
+  // Everything else scored this level, before the board's points or after: the line adds up to
+  // the score shown. (Before the board's own points are added, that is only what came earlier.)
+  const long long shown = KIT::Data::Score;
+  const long long own = shown >= before_ + static_cast<long long>(boardPoints_) + sparePoints_
+                            ? static_cast<long long>(boardPoints_) + sparePoints_
+                            : 0;
+  const long long rest = shown - own;
+  if (rest > 0) text += ", bonuses +" + std::to_string(rest);
+  breakdownText->text = text;
 }

@@ -203,7 +203,8 @@ void RegisterEndWindows(engine::content::Registry& r) {
       .Field("pointsPerPiece", &BoardScore::pointsPerPiece)
       .Field("pointsPerSpareMove", &BoardScore::pointsPerSpareMove)
       .Field("breakdownText", &BoardScore::breakdownText)
-      .Op("Add", &BoardScore::Add);
+      .Op("Add", &BoardScore::Add)
+      .Op("Refresh", &BoardScore::Refresh);
   r.Component<BonusUpgrade>("BonusUpgrade")
       .Field("cashManager", &BonusUpgrade::cashManager)
       .Field("upgradeKey", &BonusUpgrade::upgradeKey)
