@@ -25,6 +25,7 @@
 #include "game/progress/GameManager.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
+#include "game/progress/RunOverrides.h"
 #include "engine/services/AdvertStandIn.h"
 #include "game/ui/EventManager.h"
 #include "game/ui/HintButton.h"
@@ -177,15 +178,15 @@ void PlayTemplateOnLoad(engine::SceneObject* level, const std::string& file, int
   if (gm->levels.size() <= static_cast<size_t>(index))
     gm->levels.resize(static_cast<size_t>(index) + 1, nullptr);
   gm->levels[static_cast<size_t>(index)] = level;
-  GameManager::commandLineLevel = index + 1;
+  RunOverrides::level = index + 1;
 }
 
 engine::SceneObject* HintButtonObject() {
   return HintButton::Get ? &HintButton::Get->Object() : nullptr;
 }
 
-void ApplyLevelOverride(int level) { GameManager::commandLineLevel = level; }
-void ApplyDebugOverride(bool debug) { GameManager::commandLineDebug = debug; }
+void ApplyLevelOverride(int level) { RunOverrides::level = level; }
+void ApplyDebugOverride(bool debug) { RunOverrides::debug = debug; }
 
 void GameDump(Json& d) {
   Json progress = Json::Object();

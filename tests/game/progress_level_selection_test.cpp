@@ -8,6 +8,7 @@
 
 #include "board_fixture.h"
 #include "game/progress/GameManager.h"
+#include "game/progress/RunOverrides.h"
 #include "game/progress/StartManager.h"
 #include "game/ui/CashManager.h"
 #include "game/ui/InterfaceManager.h"
@@ -23,7 +24,7 @@ class LevelSelectionTest : public GameTest {
     for (int i = 0; i < 10; ++i) templates_.push_back(tmpl.Create("Level" + std::to_string(i)));
   }
   void TearDown() override {
-    GameManager::commandLineLevel = 0;
+    RunOverrides::level = 0;
     GameTest::TearDown();
   }
   // A game scene with the interface manager (and its cash manager), the hints and a game manager
@@ -38,7 +39,9 @@ class LevelSelectionTest : public GameTest {
       auto* ins = hints->AddComponent<InstructionManager>();
       ins->instructionSelectColorAnimator =
           MakeAnimator(s, "SelectColorHint", &hints->transform(), {"MP Fade-out"}, false);
-      auto* gm = s.Create("Game")->AddComponent<GameManager>();
+      SceneObject* game = s.Create("Game");
+      auto* gm = game->AddComponent<GameManager>();
+      game->AddComponent<RunOverrides>();
       gm->levels = levels;
       gm->preMadeLevels.resize(static_cast<size_t>(preMade));
       gm->patterns.resize(static_cast<size_t>(patterns));
@@ -168,7 +171,7 @@ TEST_F(LevelSelectionTest, DebugOverrides) {
   EXPECT_EQ(LevelData::Pattern, &gm->patterns[3]);
   // The command line's level acts like the level override.
   ResetRecords();
-  GameManager::commandLineLevel = 4;
+  RunOverrides::level = 4;
   Play(10, 10, 4);
   EXPECT_EQ(KIT::Data::Level, 4);
   EXPECT_EQ(Template(), 3);

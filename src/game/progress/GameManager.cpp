@@ -38,14 +38,9 @@ void GameManager::LoadGameData() {
   if (patternCount > 0 && KIT::Data::PatternIndex >= patternCount)
     KIT::Data::PatternIndex %= patternCount;
 
-  if (commandLineLevel > 0) {
-    debugLevel = true;
-    debugLevelNumber = commandLineLevel;
-  }
   if (debugLevel) KIT::Data::Level = debugLevelNumber;
   if (debugMoney) KIT::Data::Money = debugMoneyCount;
   if (debugPattern) KIT::Data::PatternIndex = debugPatternIndex;
-  if (commandLineDebug && KIT::Manager) KIT::Manager->CustomObjectActive("FrameTime", true);
 
   const int level = KIT::Data::Level;
   if (level > static_cast<int>(preMadeLevels.size())) {

@@ -32,12 +32,6 @@ class GameManager : public engine::Behaviour<GameManager> {
   int repeatFrom = 2;
   std::vector<int> indexList;  // working list of candidate pattern indices
 
-  // A level number from the command line (--level N) for this run: when above 0, every game manager
-  // created afterwards plays it as if its debugLevel override were set to it.
-  static inline int commandLineLevel = 0;
-  // Set by --debug: the developers' readouts (the keyed object "FrameTime") show from the start.
-  static inline bool commandLineDebug = false;
-
   // The level template instantiated by the last level selection (null before or when none fits).
   engine::SceneObject* levelInstance = nullptr;
   int levelTemplateIndex = -1;

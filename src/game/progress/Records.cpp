@@ -1,6 +1,6 @@
 #include "game/progress/Records.h"
 
-#include "game/progress/GameManager.h"
+#include "game/progress/RunOverrides.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
 
@@ -13,6 +13,6 @@ void ResetGameRecords() {
   KIT::Data::PatternIndex = KIT::Data::NextPatternIndex = 0;
   KIT::Data::MinDifficulty = KIT::Data::MaxDifficulty = 0;
   KIT::Settings::Sound = KIT::Settings::Haptic = KIT::Settings::ColorBlind = false;
-  GameManager::commandLineLevel = 0;
-  GameManager::commandLineDebug = false;
+  RunOverrides::level = 0;
+  RunOverrides::debug = false;
 }

@@ -3,6 +3,7 @@
 #include "game/Registration.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/Pattern.h"
+#include "game/progress/RunOverrides.h"
 #include "game/progress/StartManager.h"
 
 void RegisterProgress(engine::content::Registry& r) {
@@ -35,4 +36,5 @@ void RegisterProgress(engine::content::Registry& r) {
       .Op("ClearLevelData", &GameManager::ClearLevelData)
       .Op("OnGameStarted", &GameManager::OnGameStarted)
       .Op("OnGameFinished", &GameManager::OnGameFinished);
+  r.Component<RunOverrides>("RunOverrides");
 }
