@@ -73,7 +73,6 @@ void InterfaceManager::Start() {
   WriteMoney();
   ValidateSoundButton();
   ValidateHapticButton();
-  ValidateColorBlindButton();
 }
 
 EventManager* InterfaceManager::Events() {
@@ -258,17 +257,6 @@ void InterfaceManager::ValidateSoundButton() {
   engine::services::Audio::Get().SetMasterVolume(on ? 1.0f : 0.0f);
   ShowSwitchIcon(soundButtonIcons, on);
   engine::SaveStore::Get().SetBool(SaveKeys::kSound, on);
-}
-
-void InterfaceManager::ChangeColorBlind() {
-  KIT::Settings::ColorBlind = !KIT::Settings::ColorBlind;
-  ValidateColorBlindButton();
-}
-
-void InterfaceManager::ValidateColorBlindButton() {
-  const bool on = KIT::Settings::ColorBlind;
-  ShowSwitchIcon(colorBlindButtonIcons, on);
-  engine::SaveStore::Get().SetBool(SaveKeys::kColorBlind, on);
 }
 
 void InterfaceManager::ValidateHapticButton() {

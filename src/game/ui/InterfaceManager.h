@@ -35,9 +35,8 @@ class InterfaceManager : public engine::Behaviour<InterfaceManager> {
 
   CashManager* cashManager = nullptr;
   engine::Animator* settingsAnimator = nullptr;
-  std::vector<engine::SceneObject*> soundButtonIcons;       // 0: sound on, 1: sound off
-  std::vector<engine::SceneObject*> vibrationLineIcons;     // both shown while haptics are on
-  std::vector<engine::SceneObject*> colorBlindButtonIcons;  // 0: colour-blind mode on, 1: off
+  std::vector<engine::SceneObject*> soundButtonIcons;    // 0: sound on, 1: sound off
+  std::vector<engine::SceneObject*> vibrationLineIcons;  // both shown while haptics are on
   engine::Text* levelFromText = nullptr;
   engine::Text* levelToText = nullptr;
   engine::Text* scoreText = nullptr;
@@ -105,9 +104,6 @@ class InterfaceManager : public engine::Behaviour<InterfaceManager> {
   void SettingsWindow();
   void ValidateSoundButton();
   void ValidateHapticButton();
-  // The settings panel's colour-blind switch: turns the mode over, then shows and stores it.
-  void ChangeColorBlind();
-  void ValidateColorBlindButton();
 
  private:
   void WriteMoneyValue(float value);

@@ -12,6 +12,7 @@
 #include "game/ui/BonusUpgrade.h"
 #include "game/ui/Booster.h"
 #include "game/ui/CashManager.h"
+#include "game/ui/ColorBlindSwitch.h"
 #include "game/ui/EventManager.h"
 #include "game/ui/GameOverWindow.h"
 #include "game/ui/HintButton.h"
@@ -31,7 +32,6 @@ void RegisterManager(engine::content::Registry& r) {
       .Field("cashManager", &IM::cashManager)
       .Field("settingsAnimator", &IM::settingsAnimator)
       .Field("soundButtonIcons", &IM::soundButtonIcons)
-      .Field("colorBlindButtonIcons", &IM::colorBlindButtonIcons)
       .Field("vibrationLineIcons", &IM::vibrationLineIcons)
       .Field("levelFromText", &IM::levelFromText)
       .Field("levelToText", &IM::levelToText)
@@ -71,9 +71,11 @@ void RegisterManager(engine::content::Registry& r) {
       .Op("HideLayout", &IM::HideLayout)
       .Op("SettingsWindow", &IM::SettingsWindow)
       .Op("ValidateSoundButton", &IM::ValidateSoundButton)
-      .Op("ValidateHapticButton", &IM::ValidateHapticButton)
-      .Op("ChangeColorBlind", &IM::ChangeColorBlind)
-      .Op("ValidateColorBlindButton", &IM::ValidateColorBlindButton);
+      .Op("ValidateHapticButton", &IM::ValidateHapticButton);
+  r.Component<ColorBlindSwitch>("ColorBlindSwitch")
+      .Field("icons", &ColorBlindSwitch::icons)
+      .Op("Change", &ColorBlindSwitch::Change)
+      .Op("Validate", &ColorBlindSwitch::Validate);
 
   using HB = HintButton;
   r.Component<HB>("HintButton")
