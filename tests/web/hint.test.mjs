@@ -28,10 +28,11 @@ test("the hint is free after a loss and points at the colour, then the piece", a
     assert.equal(d.hint.move, null, "no money, no hint");
     assert.ok(d.hooks.includes("HintButton.OnHintRefused"));
 
-    // Lose the level: the budget spent on one piece turned back and forth.
+    // Lose the level: the budget spent on one piece turned back and forth between two colours,
+    // so the level's third colour never joins.
     for (let i = 0; !d.progress.game_over && !d.level_state.ignore_input && i < 30; ++i) {
       const moves = d.moves;
-      await tapAt(page, await aimPalette(page, 1 + (i % 2)));
+      await tapAt(page, await aimPalette(page, d.pieces[0] === 0 ? 1 : 0));
       await waitSteps(page, 3);
       await tapAt(page, await aimPiece(page, 0));
       d = await waitFor(page, (x) => x.moves === moves + 1, `move ${moves + 1}`);
