@@ -215,8 +215,14 @@ bool ReportContent(const std::string& contentDir, const Options& options, std::v
     row.level = static_cast<int>(i) + 1;
     row.file = game.files[i];
     row.rows = static_cast<int>(builder->height);
-    const int slots = builder->SlotCount();
-    row.columns = row.rows > 0 ? slots / row.rows : 0;
+    // Columns as the slots stand: a board with holes has fewer slots than columns times rows.
+    std::vector<float> xs;
+    for (const engine::SceneObject* o : builder->items) {
+      if (!o || o->name.find("Item") == std::string::npos) continue;
+      const float x = o->transform().localPosition.x;
+      if (std::find(xs.begin(), xs.end(), x) == xs.end()) xs.push_back(x);
+    }
+    row.columns = static_cast<int>(xs.size());
     row.recommended = builder->recommendedMoves;
     if (row.recommended < 1) {
       error = content.DisplayName(game.files[i]) + ": /root: recommendedMoves is below 1";
