@@ -28,6 +28,7 @@
 #include "game/ui/EventManager.h"
 #include "game/ui/IncrementManager.h"
 #include "game/ui/InterfaceManager.h"
+#include "game/ui/TextFit.h"
 
 namespace uitest {
 
@@ -138,6 +139,9 @@ class InterfaceTest : public ::testing::Test {
 
     im->levelFromText = AddText(s, "LevelFrom", t);
     im->levelToText = AddText(s, "LevelTo", t);
+    // As in the game scene: the level numbers keep to their circles.
+    im->levelFromText->Object().AddComponent<TextFit>();
+    im->levelToText->Object().AddComponent<TextFit>();
     im->levelNumberText = AddText(s, "LevelNumber", t);
     im->scoreText = AddText(s, "Score", t);
     im->bestScoreText = AddText(s, "BestScore", t);

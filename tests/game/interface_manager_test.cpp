@@ -50,6 +50,15 @@ TEST_F(InterfaceTest, CreationResetsTheRunAndFirstFrameWritesTextsAndSettings) {
   EXPECT_TRUE(Find("UI/SoundOff")->ActiveSelf());
 }
 
+TEST_F(InterfaceTest, LevelNumbersPastThreeDigitsShrinkToFitTheirCircles) {
+  // 999 and its next level 1000: only the four-digit number shrinks, by three quarters.
+  level = 999;
+  Boot();
+  EXPECT_EQ(TextAt("UI/LevelFrom")->fontSize, 40);
+  EXPECT_EQ(TextAt("UI/LevelTo")->text, "1000");
+  EXPECT_EQ(TextAt("UI/LevelTo")->fontSize, 30);
+}
+
 TEST_F(InterfaceTest, MoneyCountersTextAndFontSize) {
   Boot();
   struct Case {

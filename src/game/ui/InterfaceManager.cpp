@@ -37,14 +37,6 @@ void ShowSwitchIcon(const std::vector<engine::SceneObject*>& icons, bool on) {
   const size_t shown = on ? 0 : 1;
   if (shown < icons.size()) SetActive(icons[shown], true);
 }
-// A level number drawn in its circle at the designer's size up to three digits, smaller beyond,
-// so that level 1000 and later still fit on one line.
-void SetLevelNumber(engine::Text* t, int level) {
-  if (!t) return;
-  t->text = std::to_string(level);
-  const size_t n = t->text.size();
-  if (n >= 4) t->fontSize = std::max(1, t->fontSize * 3 / static_cast<int>(n));
-}
 }  // namespace
 
 void InterfaceManager::Awake() {
@@ -65,9 +57,9 @@ void InterfaceManager::Start() {
   mediaManager = GetComponent<MediaManager>();
 
   const int level = KIT::Data::Level;
-  SetLevelNumber(levelFromText, level);
+  SetText(levelFromText, std::to_string(level));
   SetText(levelNumberText, "Level " + std::to_string(level));
-  SetLevelNumber(levelToText, sat::Add(level, 1));
+  SetText(levelToText, std::to_string(sat::Add(level, 1)));
   SetText(bestScoreText, std::to_string(KIT::Data::BestScore));
 
   WriteMoney();
@@ -120,9 +112,6 @@ void InterfaceManager::ProceedGameOver(bool win) {
   }
   if (EventManager* hub = Events()) hub->OnGameOverEvent(win);
   KIT::Data::Save(win);
-  // The save folds this play's score into the best; the screen after a win shows that best, not
-  // the one read at the start of the level.
-  SetText(bestScoreText, std::to_string(KIT::Data::BestScore));
 }
 
 void InterfaceManager::RestartGame() {

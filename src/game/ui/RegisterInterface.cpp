@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/Registration.h"
 #include "game/presentation/MediaManager.h"
+#include "game/ui/BestScoreLabel.h"
 #include "game/ui/BoardScore.h"
 #include "game/ui/BonusProgress.h"
 #include "game/ui/BonusUpgrade.h"
@@ -20,6 +21,7 @@
 #include "game/ui/InterfaceManager.h"
 #include "game/ui/ReviveContinuation.h"
 #include "game/ui/ReviveController.h"
+#include "game/ui/TextFit.h"
 
 namespace {
 
@@ -76,6 +78,16 @@ void RegisterManager(engine::content::Registry& r) {
       .Field("icons", &ColorBlindSwitch::icons)
       .Op("Change", &ColorBlindSwitch::Change)
       .Op("Validate", &ColorBlindSwitch::Validate);
+  r.Component<BestScoreLabel>("BestScoreLabel")
+      .Field("text", &BestScoreLabel::text)
+      .Op("Show", &BestScoreLabel::Show);
+  r.Component<TextFit>("TextFit")
+      .Field("maxCharacters", &TextFit::maxCharacters)
+      .Check("maxCharacters",
+             [](const TextFit& f) -> std::string {
+               return f.maxCharacters >= 1 ? "" : "must be at least 1";
+             })
+      .Op("Fit", &TextFit::Fit);
 
   using HB = HintButton;
   r.Component<HB>("HintButton")
