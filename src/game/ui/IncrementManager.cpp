@@ -104,12 +104,6 @@ IncrementData* IncrementManager::GetData(const std::string& key) {
   return nullptr;
 }
 
-float IncrementManager::ValueOf(const std::string& key, float fallback) {
-  if (key.empty() || !get) return fallback;
-  const IncrementData* d = get->GetData(key);
-  return d ? d->Value : fallback;
-}
-
 void IncrementManager::ExecuteIncrement(IncrementData& increment) {
   int step = increment.PriceStep;
   if (increment.Percentage) {

@@ -54,9 +54,6 @@ class IncrementManager : public engine::Behaviour<IncrementManager> {
   void UpdateData();
 
   IncrementData* GetData(const std::string& key);
-  // The current value of the upgrade `key` (what the game reads to apply it), or `fallback` when
-  // no manager is registered, the key is empty or no record has it.
-  static float ValueOf(const std::string& key, float fallback);
   void ExecuteIncrement(IncrementData& increment);
 
  private:

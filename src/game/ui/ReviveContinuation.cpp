@@ -11,7 +11,7 @@
 #include "game/presentation/WindowDrawer.h"
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
-#include "game/ui/IncrementManager.h"
+#include "game/ui/UpgradeValue.h"
 #include "game/ui/InterfaceManager.h"
 
 void ReviveContinuation::OnEnable() {
@@ -60,7 +60,7 @@ void ReviveContinuation::Continue() {
 }
 
 int ReviveContinuation::GrantedMoves() const {
-  const float upgrade = IncrementManager::ValueOf(extraMovesUpgradeKey, 0.0f);
+  const float upgrade = UpgradeValue(extraMovesUpgradeKey, 0.0f);
   // A saved value is outside input: only a sane whole number of moves is added.
   const int bonus = upgrade > 0.0f && upgrade < 100.0f ? static_cast<int>(upgrade) : 0;
   return extraMoves > 0 ? std::max(1, extraMoves + bonus) : 0;
