@@ -21,6 +21,7 @@
 #include "game/board/LevelBuilder.h"
 #include "game/board/LevelManager.h"
 #include "game/board/LevelProgress.h"
+#include "game/presentation/HintState.h"
 #include "game/presentation/InstructionManager.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/KIT.h"
@@ -327,9 +328,9 @@ void GameDump(Json& d) {
   if (InstructionManager* im = InstructionManager::Get) {
     using T = InstructionManager::Type;
     Json hints = Json::Object();
-    Put(hints, "select_color", im->HintState(T::SelectColor));
-    Put(hints, "select_slot", im->HintState(T::SelectSlot));
-    Put(hints, "organize", im->HintState(T::Organize));
+    Put(hints, "select_color", HintState(*im, T::SelectColor));
+    Put(hints, "select_slot", HintState(*im, T::SelectSlot));
+    Put(hints, "organize", HintState(*im, T::Organize));
     Put(d, "hints", std::move(hints));
   } else {
     Put(d, "hints", nullptr);

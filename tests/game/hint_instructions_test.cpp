@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "game/presentation/ArrowAnimator.h"
 #include "game/presentation/HandUI.h"
+#include "game/presentation/HintState.h"
 #include "game/presentation/InstructionManager.h"
 #include "game/progress/KIT.h"
 #include "session/GameProbe.h"
@@ -56,7 +57,7 @@ class HintTest : public ::testing::Test {
   std::string States() {
     std::string out;
     for (Type t : {Type::SelectColor, Type::SelectSlot, Type::Organize})
-      out += std::string(out.empty() ? "" : " ") + manager->HintState(t);
+      out += std::string(out.empty() ? "" : " ") + HintState(*manager, t);
     return out;
   }
   bool ArrowActive(int i) { return manager->organizedArrows[static_cast<size_t>(i)]->ActiveSelf(); }
@@ -126,7 +127,7 @@ TEST_F(HintTest, UnknownTypeAndMissingAnimatorDoNothing) {
   EXPECT_EQ(States(), "hidden hidden hidden");
   manager->instructionSlotTapAnimator = nullptr;
   manager->Active(Type::SelectSlot, true);
-  EXPECT_EQ(manager->HintState(Type::SelectSlot), std::string("none"));
+  EXPECT_EQ(HintState(*manager, Type::SelectSlot), std::string("none"));
 }
 
 // The hand on a screen-space layer: its object follows the pointer, the hand graphic inside it

@@ -39,11 +39,3 @@ void InstructionManager::Active(Type type, bool state) {
     for (engine::SceneObject* arrow : organizedArrows)
       if (arrow) arrow->SetActive(true);
 }
-
-const char* InstructionManager::HintState(Type type) const {
-  engine::Animator* animator = AnimatorOf(type);
-  if (!animator) return "none";
-  if (!animator->Object().ActiveSelf()) return "hidden";
-  if (animator->CurrentState() == kFadeOut) return "faded";
-  return "shown";
-}

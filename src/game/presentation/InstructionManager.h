@@ -26,11 +26,6 @@ class InstructionManager : public engine::Behaviour<InstructionManager> {
   // Shows (state true) or fades (state false) the hint of `type`.
   void Active(Type type, bool state);
 
-  // Where the hint of `type` stands, read from its animator's object and state: "hidden" (the
-  // object is inactive), "shown", "faded" (it played "MP Fade-out"), or "none" when the hint has no
-  // animator. For the state dump and tests.
-  const char* HintState(Type type) const;
-
   void Awake() override;
   void OnDestroy() override;
 
