@@ -26,8 +26,6 @@ class LevelBuilder : public engine::Behaviour<LevelBuilder> {
   };
 
   static inline LevelBuilder* Get = nullptr;
-  // The largest width and height the authoring tools lay out: more than a phone shows already.
-  static constexpr float kMaxSide = 40.0f;
   // The authoring colour; null while none is chosen. Only authoring actions read it.
   static inline const MaterialConfig* CurrentMaterial = nullptr;
 

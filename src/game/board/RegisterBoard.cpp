@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/Registration.h"
+#include "game/board/BoardLimits.h"
 #include "game/board/Item.h"
 #include "game/board/ItemConfig.h"
 #include "game/board/LevelBuilder.h"
@@ -31,7 +32,7 @@ std::string PaletteProblem(const LevelBuilder& b) {
 // A board past what the authoring tools lay out is more than a phone can show, and would take the
 // game and the solver minutes a move.
 std::string SizeProblem(const LevelBuilder& b) {
-  const float most = LevelBuilder::kMaxSide;
+  const float most = kMaxBoardSide;
   if (!(b.width >= 0.0f && b.width <= most && b.height >= 0.0f && b.height <= most))
     return "a board of " + std::to_string(b.width) + " x " + std::to_string(b.height) +
            ": width and height lie within 0 to " + std::to_string(static_cast<int>(most));
@@ -39,13 +40,11 @@ std::string SizeProblem(const LevelBuilder& b) {
 }
 
 std::string PiecesProblem(const LevelBuilder& b) {
-  const size_t mostPieces =
-      static_cast<size_t>((LevelBuilder::kMaxSide + 2) * (LevelBuilder::kMaxSide + 2));
+  const size_t mostPieces = static_cast<size_t>((kMaxBoardSide + 2) * (kMaxBoardSide + 2));
   if (b.items.size() > mostPieces)
     return std::to_string(b.items.size()) + " pieces: a board holds at most " +
-           std::to_string(mostPieces) + " (" +
-           std::to_string(static_cast<int>(LevelBuilder::kMaxSide)) + " x " +
-           std::to_string(static_cast<int>(LevelBuilder::kMaxSide)) + " slots and their frame)";
+           std::to_string(mostPieces) + " (" + std::to_string(static_cast<int>(kMaxBoardSide)) +
+           " x " + std::to_string(static_cast<int>(kMaxBoardSide)) + " slots and their frame)";
   if (b.items.empty() && !b.levelMaterials.empty())
     return "the level has colours but items lists no pieces";
   const int colours = static_cast<int>(b.levelMaterials.size());

@@ -19,6 +19,7 @@
 #include "engine/content/Writer.h"
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/board/BoardLimits.h"
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/ColourTemplates.h"
 #include "game/board/Item.h"
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     } else if (a == "--size") {
       need(2);
       double w = 0, h = 0;
-      const double side = LevelBuilder::kMaxSide;
+      const double side = kMaxBoardSide;
       if (!ParseReal(argv[i + 1], 0.0, side, w) || !ParseReal(argv[i + 2], 0.0, side, h))
         return Fail("--size needs a width and a number of rows, each " + RangeText(0.0, side) +
                     ", got " + argv[i + 1] + " " + argv[i + 2]);
