@@ -55,7 +55,6 @@ class Item : public engine::Behaviour<Item> {
   glm::vec3 jumpPosition{0.0f};
   engine::ObjectId id = 0;
   std::vector<engine::Material> materialsReference;
-  bool Registered() const { return id != 0; }
 
  private:
   void TopOfJump();
