@@ -5,11 +5,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "TestPaths.h"
 #include "JsonView.h"
 #include "board/solver/Solver.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -18,6 +21,7 @@
 #include "game/progress/KIT.h"
 #include "game/progress/LevelData.h"
 #include "game/ui/HintButton.h"
+#include "game/ui/SlotTapAim.h"
 #include "session/Session.h"
 
 using tintbox::session::Options;
@@ -131,6 +135,38 @@ TEST_F(HintPlay, FollowedHintsWinInTheFewestMovesAndEachCostsThePrice) {
   ASSERT_TRUE(HintButton::Get && HintButton::Get->look);
   EXPECT_EQ(HintButton::Get->look->alpha, 0.0f);
   EXPECT_FALSE(HintButton::Get->look->blocksRaycasts);
+}
+
+// Level 1's tap hint stands on a piece the picked colour repaints, whichever colour is picked, and
+// a tap there is a move.
+TEST_F(HintPlay, TheFirstLevelsTapHintPointsAtAPieceThePickedColourChanges) {
+  Boot("aim", 1);
+  std::vector<int> pieces;
+  for (testjson::View p : Dump()["pieces"]) pieces.push_back(p.get<int>());
+  const std::set<int> colours(pieces.begin(), pieces.end());
+  ASSERT_GT(colours.size(), 1u);
+  engine::SceneObject* aimObject =
+      engine::Engine::Get().ActiveScene().Find("Canvas/Hints/SlotTap/Aim");
+  ASSERT_TRUE(aimObject);
+  const SlotTapAim* aim = aimObject->GetComponent<SlotTapAim>();
+  ASSERT_TRUE(aim);
+  std::string err;
+  for (int colour : colours) {
+    ASSERT_TRUE(host_->Pick(colour, err)) << err;
+    host_->StepFrames(2);
+    testjson::View d = Dump();
+    EXPECT_EQ(d["hints"]["select_slot"].get<std::string>(), "shown");
+    const int piece = aim->Piece();
+    ASSERT_GE(piece, 0) << "colour " << colour;
+    EXPECT_NE(pieces[static_cast<size_t>(piece)], colour);
+    const auto at = engine::ui::ScreenCenter(*aimObject);
+    const auto target = SlotTapAim::PieceOnScreen(piece);
+    ASSERT_TRUE(at && target);
+    EXPECT_LT(glm::length(*at - *target), 1.0f) << "colour " << colour;
+  }
+  ASSERT_TRUE(host_->TapPiece(aim->Piece(), err)) << err;
+  host_->StepFrames(2);
+  EXPECT_EQ(Dump()["moves"].get<int>(), 1);
 }
 
 // A thumb's target on the smallest phone the game lays out for (44 points across at 360 wide),

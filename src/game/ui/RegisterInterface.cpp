@@ -21,6 +21,7 @@
 #include "game/ui/InterfaceManager.h"
 #include "game/ui/ReviveContinuation.h"
 #include "game/ui/ReviveController.h"
+#include "game/ui/SlotTapAim.h"
 #include "game/ui/TextFit.h"
 
 namespace {
@@ -88,6 +89,8 @@ void RegisterManager(engine::content::Registry& r) {
                return f.maxCharacters >= 1 ? "" : "must be at least 1";
              })
       .Op("Fit", &TextFit::Fit);
+
+  r.Component<SlotTapAim>("SlotTapAim");
 
   using HB = HintButton;
   r.Component<HB>("HintButton")
