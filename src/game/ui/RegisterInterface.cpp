@@ -16,6 +16,7 @@
 #include "game/ui/ColorBlindSwitch.h"
 #include "game/ui/EventManager.h"
 #include "game/ui/GameOverWindow.h"
+#include "game/ui/BoardFraming.h"
 #include "game/ui/HintButton.h"
 #include "game/ui/IncrementManager.h"
 #include "game/ui/InterfaceManager.h"
@@ -91,6 +92,10 @@ void RegisterManager(engine::content::Registry& r) {
       .Op("Fit", &TextFit::Fit);
 
   r.Component<SlotTapAim>("SlotTapAim");
+  r.Component<BoardFraming>("BoardFraming")
+      .Field("fill", &BoardFraming::fill)
+      .Field("fillHeight", &BoardFraming::fillHeight)
+      .Field("closest", &BoardFraming::closest);
 
   using HB = HintButton;
   r.Component<HB>("HintButton")
