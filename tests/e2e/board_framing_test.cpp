@@ -74,7 +74,9 @@ TEST_P(BoardFramingPlay, ASmallBoardUsesTheRoomAndALargeOneKeepsItsFraming) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BoardFramingPlay, ::testing::Values(Case{1, true}, Case{35, false}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(Levels, BoardFramingPlay,
+                         ::testing::Values(Case{1, true}, Case{35, false}), [](const auto& info) {
+                           return "Level" + std::to_string(info.param.level);
+                         });
 
 }  // namespace

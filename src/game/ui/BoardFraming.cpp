@@ -28,9 +28,9 @@ void BoardFraming::Update(float) {
     const auto* box = o ? o->GetComponent<engine::BoxCollider>() : nullptr;
     if (!box) continue;
     for (int c = 0; c < 8; ++c) {
-      const glm::vec3 corner = box->center + 0.5f * box->size *
-                                                 glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1,
-                                                           c & 4 ? 1 : -1);
+      const glm::vec3 corner =
+          box->center +
+          0.5f * box->size * glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1);
       const glm::vec3 p = o->transform().TransformPoint(corner) - eye;
       const float depth = glm::dot(p, forward);
       if (depth <= 0.01f) return;  // behind the camera: leave the scene's framing alone

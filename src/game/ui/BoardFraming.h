@@ -12,9 +12,9 @@ class BoardFraming : public engine::Behaviour<BoardFraming> {
  public:
   static constexpr const char* kTypeName = "BoardFraming";
 
-  float fill = 0.85f;        // of the screen's width the board may span
-  float fillHeight = 0.5f;   // of its height
-  float closest = 0.5f;      // the narrowest view, as a share of the authored field of view
+  float fill = 0.85f;       // of the screen's width the board may span
+  float fillHeight = 0.5f;  // of its height
+  float closest = 0.5f;     // the narrowest view, as a share of the authored field of view
 
   void Update(float dt) override;
 
