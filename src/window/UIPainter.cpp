@@ -583,29 +583,15 @@ constexpr float kMinShapeRadius = 2.0f;
 // A circle's hidden middle smaller than this (in pixels) is drawn anyway.
 constexpr float kMinHiddenRadius = 4.0f;
 
-const char* const kShapeVertex = R"(
-precision highp float;
-uniform mat4 ProjMtx;
-layout (location = 0) in vec2 Position;
-layout (location = 1) in vec2 UV;
-layout (location = 2) in vec4 Color;
-out vec2 Frag_Shape;
-out vec4 Frag_Color;
-void main() {
-  Frag_Shape = UV;
-  Frag_Color = Color;
-  gl_Position = ProjMtx * vec4(Position.xy, 0.0, 1.0);
-}
-)";
-
+// Drawn with the lists' vertex shader (kListVertex): a shape vertex's UV carries its coordinates.
 const char* const kShapeFragment = R"(
 precision highp float;
-in vec2 Frag_Shape;
+in vec2 Frag_UV;  // the shape coordinates, in radius units
 in vec4 Frag_Color;
 layout (location = 0) out vec4 Out_Color;
 void main() {
   // Radius units per pixel (both axes scale alike; a derivative is taken within one triangle).
-  vec2 q = Frag_Shape;
+  vec2 q = Frag_UV;
   float unit = length(vec2(dFdx(q.x), dFdy(q.x)));
   float d = (length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 1.0) / max(unit, 1e-6);
   Out_Color = vec4(Frag_Color.rgb, Frag_Color.a * clamp(0.5 - d, 0.0, 1.0));
@@ -616,7 +602,7 @@ void main() {
 
 void UIPainter::CreateShapeProgram() {
   std::string log;
-  GLuint prog = LinkProgram(kShapeVertex, kShapeFragment, log);
+  GLuint prog = LinkProgram(kListVertex, kShapeFragment, log);
   if (!prog) {
     // ImGui's polygons draw every shape instead, as before.
     engine::LogError("ui: the shape program did not build (%s); shapes are drawn as polygons",
