@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
 #ifdef TINTBOX_WITH_DESKTOP
-  tintbox::desktop::DesktopHost::MarkProcessStart();
+  tintbox::window::DesktopHost::MarkProcessStart();
 #endif
   tintbox::session::Options o;
   std::string err;
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   }
 #ifdef TINTBOX_WITH_DESKTOP
   if (!o.headless && o.autoplay < 0) {
-    if (!o.edit.empty()) return tintbox::desktop::RunEditor(o, o.width, o.height);
+    if (!o.edit.empty()) return tintbox::editor::RunEditor(o, o.width, o.height);
     return tintbox::desktop::RunDesktop(o);
   }
 #else

@@ -39,12 +39,13 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Debug overlay
 
-void DrawOverlay(const DesktopHost& host, const SdlAudio* audio, const SdlHaptics* haptics) {
+void DrawOverlay(const window::DesktopHost& host, const window::SdlAudio* audio,
+                 const SdlHaptics* haptics) {
   ImGui::SetNextWindowPos(ImVec2(8, 40), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(0.75f);
   ImGui::Begin("Debug (F1)", nullptr,
                ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
-  const FrameTimes& t = host.LastTimes();
+  const window::FrameTimes& t = host.LastTimes();
   ImGui::Text("frame %.2f ms  logic %.2f  3D %.2f  UI %.2f", t.total, t.logic, t.draw3d, t.ui);
   ImGui::Text("draw calls %d  drawable %dx%d  vsync %s", host.LastDrawCalls(), host.Width(),
               host.Height(), host.VsyncActive() ? "on" : "off");
@@ -117,7 +118,7 @@ int RunDesktop(const session::Options& optsIn) {
     o.save = demoSave->Path();
   }
 
-  HostOptions ho;
+  window::HostOptions ho;
   ho.width = o.width;
   ho.height = o.height;
   ho.empty = o.empty;
@@ -133,7 +134,7 @@ int RunDesktop(const session::Options& optsIn) {
   ho.maxAspect = 9.0f / 16.0f;
   ho.contentDir = o.content;
   ho.needsDisplay = windowPlay;
-  DesktopHost host;
+  window::DesktopHost host;
   if (!host.Open(ho, err)) {
     std::fprintf(stderr, "tintbox: %s\n", err.c_str());
     return 1;
@@ -159,10 +160,10 @@ int RunDesktop(const session::Options& optsIn) {
   engine::Screen::width = host.GameWidth();
   engine::Screen::height = host.GameHeight();
 
-  SdlAudio* audio = nullptr;
+  window::SdlAudio* audio = nullptr;
   SdlHaptics* haptics = nullptr;
   if (!o.empty) {
-    audio = &engine::services::Install<SdlAudio>(o.content + "/sounds");
+    audio = &engine::services::Install<window::SdlAudio>(o.content + "/sounds");
   }
   std::unique_ptr<RecordingSession> recording;
   if (windowPlay && game)
@@ -222,7 +223,7 @@ int RunDesktop(const session::Options& optsIn) {
         auto now = std::chrono::steady_clock::now();
         ph.interval.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
-        const FrameTimes& t = host.LastTimes();
+        const window::FrameTimes& t = host.LastTimes();
         ph.total.push_back(t.total);
         ph.logic.push_back(t.logic);
         ph.d3.push_back(t.draw3d);

@@ -13,7 +13,7 @@
 
 namespace tintbox::desktop {
 
-RecordingSession::RecordingSession(DesktopHost& host, session::Session& game,
+RecordingSession::RecordingSession(window::DesktopHost& host, session::Session& game,
                                    const session::Options& options, std::string startingSave)
     : host_(host),
       recordPath_(options.record),

@@ -24,8 +24,8 @@ using session::Recorder;
 class RecordingSession {
  public:
   // `startingSave`: the save file's bytes before the game opened it.
-  RecordingSession(DesktopHost& host, session::Session& game, const session::Options& options,
-                   std::string startingSave);
+  RecordingSession(window::DesktopHost& host, session::Session& game,
+                   const session::Options& options, std::string startingSave);
   ~RecordingSession();
   RecordingSession(const RecordingSession&) = delete;
   RecordingSession& operator=(const RecordingSession&) = delete;
@@ -41,10 +41,10 @@ class RecordingSession {
   static constexpr double kRecentSeconds = 5 * 60;
 
  private:
-  DesktopHost& host_;
+  window::DesktopHost& host_;
   std::string recordPath_;
   Recorder recorder_;
-  EditorInput input_;
+  window::EditorInput input_;
   std::int64_t loadFrame_ = -1;
   std::string status_;
 };

@@ -34,7 +34,7 @@
 #include "session/Session.h"
 #include "board/solver/Solver.h"
 
-namespace tintbox::desktop {
+namespace tintbox::editor {
 
 namespace fs = std::filesystem;
 
@@ -525,12 +525,12 @@ void Editor::FrameCamera(int width, int height, float panelWidth) {
   t.localPosition = centre - forward * distance + right * shift;
 }
 
-void Editor::Read3D(Scene3D& out, int width, int height) const {
+void Editor::Read3D(window::Scene3D& out, int width, int height) const {
   if (!scene_) {
-    out = Scene3D{};
+    out = window::Scene3D{};
     return;
   }
-  ReadScene3D(*scene_, width, height, out);
+  window::ReadScene3D(*scene_, width, height, out);
 }
 
 int Editor::PieceAt(glm::vec2 screen) const {
@@ -570,4 +570,4 @@ bool Editor::PieceScreenPoint(int piece, glm::vec2& out) const {
   return true;
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::editor

@@ -41,23 +41,25 @@ class SceneObject;
 namespace tintbox::session {
 struct Options;
 }
-class LevelBuilder;
-
-namespace tintbox::desktop {
-
+namespace tintbox::window {
 class DesktopHost;
 class EditorInput;
+}  // namespace tintbox::window
+class LevelBuilder;
+
+namespace tintbox::editor {
+
 class Editor;
 
 // `tintbox --edit LEVEL.json`: returns the process exit code. width x height: the window; the
 // phone-shaped default of the game (540 x 960) becomes a wider editor window.
 int RunEditor(const session::Options& options, int width, int height);
 // The editor's window wiring (events, camera, the 3D view, the panels), as RunEditor sets it.
-void AttachEditor(DesktopHost& host, Editor& editor, EditorInput& input);
+void AttachEditor(window::DesktopHost& host, Editor& editor, window::EditorInput& input);
 // The play-test: runs the edited level in the game scene, then hands the window back to the
 // editor (re-attached). False when the window was closed meanwhile. `eachFrame` runs after every
 // frame of play (tests drive the game through it).
-bool PlayTest(DesktopHost& host, Editor& editor, EditorInput& input,
+bool PlayTest(window::DesktopHost& host, Editor& editor, window::EditorInput& input,
               const session::Options& options, std::string& status,
               const std::function<void()>& eachFrame = {});
 
@@ -136,7 +138,7 @@ class Editor {
   // [SECTION] The 3D view
   // Frames the board in the part of a width x height drawable left of the panels.
   void FrameCamera(int width, int height, float panelWidth);
-  void Read3D(Scene3D& out, int width, int height) const;
+  void Read3D(window::Scene3D& out, int width, int height) const;
   int PieceAt(glm::vec2 screen) const;  // engine screen pixels (origin bottom-left); -1: none
   bool PieceScreenPoint(int piece, glm::vec2& out) const;
   int PieceCount() const;
@@ -211,4 +213,4 @@ class Editor {
   std::vector<std::string> materialFiles_, templateFiles_;
 };
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::editor

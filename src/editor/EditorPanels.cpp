@@ -23,7 +23,7 @@
 #include "game/board/MaterialConfig.h"
 #include "game/board/Polish.h"
 
-namespace tintbox::desktop {
+namespace tintbox::editor {
 
 namespace {
 
@@ -473,4 +473,4 @@ void Editor::DrawClosePrompt() {
   }
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::editor

@@ -26,7 +26,7 @@
 #include "session/Session.h"
 #include "session/ThrowawaySave.h"
 
-namespace tintbox::desktop {
+namespace tintbox::editor {
 
 namespace {
 
@@ -38,7 +38,7 @@ bool IsEscape(const SDL_Event& e) {
 
 }  // namespace
 
-void AttachEditor(DesktopHost& host, Editor& ed, EditorInput& input) {
+void AttachEditor(window::DesktopHost& host, Editor& ed, window::EditorInput& input) {
   host.SetEventHook([&](const SDL_Event& e) {
     bool typing = ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput;
     if (e.type == SDL_QUIT || (IsEscape(e) && !typing)) {
@@ -61,7 +61,7 @@ void AttachEditor(DesktopHost& host, Editor& ed, EditorInput& input) {
     engine::Screen::height = host.Height();
     ed.FrameCamera(host.Width(), host.Height(), Editor::kPanelWidth);
   });
-  host.SetFrameHook([&](FrameData& f) {
+  host.SetFrameHook([&](window::FrameData& f) {
     ed.Read3D(f.scene, host.Width(), host.Height());
     f.ui.items.clear();
   });
@@ -69,8 +69,9 @@ void AttachEditor(DesktopHost& host, Editor& ed, EditorInput& input) {
   host.SetOverlayVisible(true);
 }
 
-bool PlayTest(DesktopHost& host, Editor& ed, EditorInput& input, const session::Options& o,
-              std::string& status, const std::function<void()>& eachFrame) {
+bool PlayTest(window::DesktopHost& host, Editor& ed, window::EditorInput& input,
+              const session::Options& o, std::string& status,
+              const std::function<void()>& eachFrame) {
   std::string err;
   std::string text = ed.PlayTemplateText(err);
   if (text.empty()) {
@@ -122,7 +123,7 @@ bool PlayTest(DesktopHost& host, Editor& ed, EditorInput& input, const session::
     if (!done) {
       // The edited level is the game's next; once the game moves on from it, the play-test ends.
       game->PlayTemplate(level, file, [&done] { done = true; });
-      engine::services::Install<SdlAudio>(o.content + "/sounds");
+      engine::services::Install<window::SdlAudio>(o.content + "/sounds");
     }
     host.SetFrameHook(nullptr);
     host.SetEventHook([&](const SDL_Event& e) {
@@ -183,13 +184,13 @@ int RunEditor(const session::Options& o, int width, int height) {
     width = 1280;  // the game's phone-shaped default: the editor wants room for its panels
     height = 800;
   }
-  HostOptions ho;
+  window::HostOptions ho;
   ho.width = width;
   ho.height = height;
   ho.title = "Tintbox level editor - " + o.edit;
   ho.contentDir = o.content;
   ho.needsDisplay = true;
-  DesktopHost host;
+  window::DesktopHost host;
   std::string err;
   if (!host.Open(ho, err)) {
     std::fprintf(stderr, "tintbox: %s\n", err.c_str());
@@ -205,7 +206,7 @@ int RunEditor(const session::Options& o, int width, int height) {
       std::fprintf(stderr, "tintbox: --edit: %s\n", ed.LoadError().c_str());
       return 1;
     }
-    EditorInput input;
+    window::EditorInput input;
     input.SetUpKeys();
     AttachEditor(host, ed, input);
     std::string playStatus;
@@ -227,4 +228,4 @@ int RunEditor(const session::Options& o, int width, int height) {
   return 0;
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::editor

@@ -73,7 +73,7 @@ constexpr double kSnapSeconds = 0.002;
 
 struct WebApp {
   session::Options options;
-  desktop::DesktopHost host;
+  window::DesktopHost host;
   std::unique_ptr<session::Session> game;
   double step = 1.0 / 60.0;
   double lastMs = -1.0;
@@ -247,7 +247,7 @@ EMSCRIPTEN_KEEPALIVE int tintbox_commit() {
 
 int main(int argc, char** argv) {
   using namespace tintbox;
-  desktop::DesktopHost::MarkProcessStart();
+  window::DesktopHost::MarkProcessStart();
   auto* app = new web::WebApp();  // lives as long as the page
   web::g_app = app;
   session::Options& o = app->options;
@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
   o.fps = std::clamp(o.fps, 30, 240);
   app->step = 1.0 / o.fps;
 
-  desktop::HostOptions ho;
+  window::HostOptions ho;
   double cssW = 0.0, cssH = 0.0;
   emscripten_get_element_css_size("#canvas", &cssW, &cssH);
   ho.width = cssW > 0.0 ? static_cast<int>(cssW) : o.width;
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     app->game->SetFrame([app] { return app->host.Frame(); }, o.fps);
-    engine::services::Install<desktop::SdlAudio>(o.content + "/sounds");
+    engine::services::Install<window::SdlAudio>(o.content + "/sounds");
     engine::services::Install<web::WebHaptics>();
   } else {
     app->game = nullptr;

@@ -26,7 +26,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/ImmediateGUI.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 namespace {
 
@@ -490,4 +490,4 @@ bool DesktopHost::Frame() {
   return !quit_;
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

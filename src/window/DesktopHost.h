@@ -28,7 +28,7 @@
 struct SDL_Window;
 union SDL_Event;
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 struct HostOptions {
   int width = 540;  // window size in screen points (portrait)
@@ -186,4 +186,4 @@ class DesktopHost {
   double firstFrameEpochMs_ = 0.0;
 };
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 void EditorInput::SetUpKeys() {
   if (!ImGui::GetCurrentContext()) return;
@@ -120,4 +120,4 @@ bool EditorInput::Handle(const SDL_Event& e, SDL_Window* window) {
   }
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

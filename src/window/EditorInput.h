@@ -12,7 +12,7 @@
 union SDL_Event;
 struct SDL_Window;
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 class EditorInput {
  public:
@@ -31,4 +31,4 @@ class EditorInput {
   bool releasePending_ = false;
 };
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

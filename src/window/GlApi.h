@@ -9,7 +9,7 @@
 #include <GL/glcorearb.h>
 #endif
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 #ifdef __EMSCRIPTEN__
 inline constexpr const char* kGlslVersion = "#version 300 es";
@@ -17,4 +17,4 @@ inline constexpr const char* kGlslVersion = "#version 300 es";
 inline constexpr const char* kGlslVersion = "#version 330 core";
 #endif
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

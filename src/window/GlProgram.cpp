@@ -1,6 +1,6 @@
 #include "window/GlProgram.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 unsigned CompileShader(GLenum type, const char* body, std::string& error) {
   unsigned s = glCreateShader(type);
@@ -49,4 +49,4 @@ unsigned LinkProgram(const char* vertex, const char* fragment, std::string& erro
   return p;
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

@@ -5,7 +5,7 @@
 
 #include "window/GlApi.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 // One shader stage from a body without its version line (kGlslVersion goes first); 0 and the
 // compiler's log in `error` when it does not compile.
@@ -15,4 +15,4 @@ unsigned CompileShader(GLenum type, const char* body, std::string& error);
 // The stages are detached and deleted, so only the linked program stays.
 unsigned LinkProgram(const char* vertex, const char* fragment, std::string& error);
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

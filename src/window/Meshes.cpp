@@ -9,7 +9,7 @@
 
 #include "engine/render/MeshRenderer.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 namespace {
 
@@ -355,4 +355,4 @@ bool MeshKindFromName(const std::string& name, MeshKind& out) {
   return false;
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

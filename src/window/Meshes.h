@@ -22,7 +22,7 @@
 
 #include "window/RenderData.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 struct MeshVertex {
   glm::vec3 position;
@@ -50,4 +50,4 @@ struct MeshData {
 
 MeshData BuildMesh(MeshKind kind);
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

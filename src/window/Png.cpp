@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 std::array<std::uint8_t, 4> Pixels::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
@@ -59,4 +59,4 @@ bool ReadPng(const std::string& path, Pixels& out) {
   return true;
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 struct Pixels {
   int width = 0, height = 0;
@@ -20,4 +20,4 @@ struct Pixels {
 bool WritePng(const std::string& path, const Pixels& p, std::string* why = nullptr);
 bool ReadPng(const std::string& path, Pixels& out);
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

@@ -12,7 +12,7 @@
 
 #include <glm/glm.hpp>
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 // The meshes the renderer builds in code (Meshes.h); a mesh renderer names one by kind.
 enum class MeshKind : std::uint8_t {
@@ -143,4 +143,4 @@ struct FrameData {
   }
 };
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

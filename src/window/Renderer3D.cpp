@@ -22,7 +22,7 @@
 #include "window/Meshes.h"
 #include "engine/core/Engine.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Shaders
@@ -876,4 +876,4 @@ void Renderer3D::BlurPass(const Scene3D& scene, int width, int height) {
   glBindVertexArray(0);
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

@@ -21,7 +21,7 @@
 
 #include "window/RenderData.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 // A camera view from an engine pose: the engine's cameras look along their local +Z with +Y up.
 CameraView MakeCameraView(const glm::vec3& position, const glm::quat& rotation, float fovYDegrees,
@@ -151,4 +151,4 @@ class Renderer3D {
   long triangles_ = 0, covered_ = 0;
 };
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

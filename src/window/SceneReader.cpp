@@ -16,7 +16,7 @@
 #include "engine/ui/ImmediateGUI.h"
 #include "engine/ui/Text.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 namespace {
 
@@ -250,4 +250,4 @@ void ReadSceneUI(engine::Scene& scene, int height, SceneUI& out) {
   out.items.resize(used);
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

@@ -14,7 +14,7 @@ class Scene;
 class Transform;
 }  // namespace engine
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 // The 3D part of the live scene, for a drawable of width x height pixels, through a render list
 // kept between frames: it is rebuilt when a mesh renderer is enabled, disabled or destroyed
@@ -47,4 +47,4 @@ void ReadScene3D(engine::Scene& scene, int width, int height, Scene3D& out);
 // of this frame, in painter pixels (origin top-left) of a drawable `height` pixels high.
 void ReadSceneUI(engine::Scene& scene, int height, SceneUI& out);
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

@@ -13,7 +13,7 @@
 
 #include "engine/core/Engine.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 namespace {
 
@@ -114,4 +114,4 @@ void SdlAudio::PlaySound(const std::string& name) {
   if (Mix_Chunk* c = Load(name)) Mix_PlayChannel(-1, c, 0);
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

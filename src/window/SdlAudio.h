@@ -11,7 +11,7 @@
 
 struct Mix_Chunk;
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 class SdlAudio final : public engine::services::Audio {
  public:
@@ -35,4 +35,4 @@ class SdlAudio final : public engine::services::Audio {
   std::deque<std::string> recent_;
 };
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

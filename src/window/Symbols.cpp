@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -175,4 +175,4 @@ const std::vector<SymbolTriangle>& SymbolShape(int index) {
   return index >= 0 && index < kSymbolCount ? shapes[static_cast<size_t>(index)] : none;
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

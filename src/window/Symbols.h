@@ -9,7 +9,7 @@
 #include <glm/glm.hpp>
 #include "engine/render/MeshRenderer.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 struct SymbolTriangle {
   glm::vec2 a, b, c;
@@ -27,4 +27,4 @@ const std::vector<SymbolTriangle>& SymbolShape(int index);
 // "circle" -> 0; -1 when the name is not a symbol's.
 int SymbolIndex(const std::string& name);
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

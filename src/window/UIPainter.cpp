@@ -21,7 +21,7 @@
 #include "window/GlProgram.h"
 #include "engine/core/Engine.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 namespace {
 
@@ -883,4 +883,4 @@ void UIPainter::PaintText(ImDrawList* dl, const UIText& t) {
   });
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

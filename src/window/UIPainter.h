@@ -19,7 +19,7 @@ struct ImVec2;
 struct ImDrawCmd;
 struct ImDrawData;
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 class UIPainter {
  public:
@@ -105,4 +105,4 @@ class UIPainter {
   int lastDrawCalls_ = 0;
 };
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

@@ -28,7 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tintbox::desktop::Pixels;
+using tintbox::window::Pixels;
 
 const std::string kProgram = std::string(TINTBOX_BINARY_DIR) + "/src/desktop/tintbox";
 
@@ -204,8 +204,8 @@ TEST(DesktopProgram, ScreenshotPlaysItsScriptWithDrawnFrames) {
             " --frames 120 --script " + (dir / "paint.jsonl").string());
   ASSERT_EQ(after.code, 0) << after.out;
   Pixels a, b;
-  ASSERT_TRUE(tintbox::desktop::ReadPng((dir / "a.png").string(), a));
-  ASSERT_TRUE(tintbox::desktop::ReadPng((dir / "b.png").string(), b));
+  ASSERT_TRUE(tintbox::window::ReadPng((dir / "a.png").string(), a));
+  ASSERT_TRUE(tintbox::window::ReadPng((dir / "b.png").string(), b));
   EXPECT_EQ(a.width, 540);
   EXPECT_EQ(a.height, 960);
   EXPECT_EQ(NearestColour(a, l.piece, l.palette), l.from);
@@ -240,7 +240,7 @@ TEST(DesktopProgram, ALandscapeWindowPlaysInACentredPortraitColumn) {
                        (dir / "paint.jsonl").string());
   ASSERT_EQ(run.code, 0) << run.out;
   Pixels p;
-  ASSERT_TRUE(tintbox::desktop::ReadPng((dir / "wide.png").string(), p));
+  ASSERT_TRUE(tintbox::window::ReadPng((dir / "wide.png").string(), p));
   ASSERT_EQ(p.width, 960);
   ASSERT_EQ(p.height, 540);
   const int column = 304, left = (960 - column) / 2;
@@ -299,7 +299,7 @@ TEST(DesktopWindow, RealMouseClicksReachTheGameUnderXvfb) {
   std::string programLog((std::istreambuf_iterator<char>(logFile)), {});
   ASSERT_EQ(r.code, 0) << r.out << programLog;
   Pixels p;
-  ASSERT_TRUE(tintbox::desktop::ReadPng(shot.string(), p)) << r.out << programLog;
+  ASSERT_TRUE(tintbox::window::ReadPng(shot.string(), p)) << r.out << programLog;
   EXPECT_NE(l.from, l.to);
   EXPECT_EQ(NearestColour(p, l.piece, l.palette), l.to);
   fs::remove_all(dir);

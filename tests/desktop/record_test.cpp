@@ -31,10 +31,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tintbox::desktop::DesktopHost;
-using tintbox::desktop::HostOptions;
 using tintbox::desktop::RecordingSession;
 using tintbox::session::Recorder;
+using tintbox::window::DesktopHost;
+using tintbox::window::HostOptions;
 
 std::string RunOut(const std::string& cmd) {
   std::string out;

@@ -30,7 +30,7 @@ int LoudestSampleOf(const std::string& sound, float volume) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
   {
-    tintbox::desktop::SdlAudio audio(std::string(TINTBOX_SOURCE_DIR) + "/content/sounds");
+    tintbox::window::SdlAudio audio(std::string(TINTBOX_SOURCE_DIR) + "/content/sounds");
     EXPECT_TRUE(audio.DeviceOpen());
     audio.SetMasterVolume(volume);
     audio.PlaySound(sound);
@@ -68,7 +68,7 @@ TEST(DesktopAudio, SoundsReachTheOutputUnderTheMasterVolume) {
 TEST(DesktopAudio, NoDeviceMeansSilenceNotFailure) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   {
-    tintbox::desktop::SdlAudio audio("/nowhere");
+    tintbox::window::SdlAudio audio("/nowhere");
     EXPECT_FALSE(audio.DeviceOpen());
     audio.SetMasterVolume(2.0f);
     EXPECT_EQ(audio.MasterVolume(), 1.0f);  // still clamped and kept

@@ -30,10 +30,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tintbox::desktop::DesktopHost;
-using tintbox::desktop::Editor;
-using tintbox::desktop::EditorInput;
-using tintbox::desktop::HostOptions;
+using tintbox::editor::Editor;
+using tintbox::window::DesktopHost;
+using tintbox::window::EditorInput;
+using tintbox::window::HostOptions;
 
 const std::string kLevel = "templates/levels/level05.json";
 
@@ -89,7 +89,7 @@ class EditorTest : public ::testing::Test {
     editor_ = std::make_unique<Editor>(
         Editor::Options{.content = content.string(), .autoSolve = autoSolve});
     opened_ = editor_->Open(file);
-    tintbox::desktop::AttachEditor(host_, *editor_, input_);
+    tintbox::editor::AttachEditor(host_, *editor_, input_);
     host_.Frame();  // lays the panels out
     host_.Frame();
     return *editor_;
@@ -374,7 +374,7 @@ TEST_F(EditorTest, PlayTestRunsTheEditedLevelAndComesBack) {
   std::string status;
   int frames = 0;
   std::vector<int> colours;
-  bool ok = tintbox::desktop::PlayTest(host_, ed, input_, o, status, [&] {
+  bool ok = tintbox::editor::PlayTest(host_, ed, input_, o, status, [&] {
     ++frames;
     if (frames == 150) {
       // The game's board is the edited one: one piece of colour A among colour B.

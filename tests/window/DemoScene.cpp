@@ -20,7 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 namespace {
 
@@ -240,4 +240,4 @@ DemoScene BuildDemoScene(engine::Scene& scene, const DemoOptions& opt) {
   return out;
 }
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

@@ -15,7 +15,7 @@ class Scene;
 class SceneObject;
 }  // namespace engine
 
-namespace tintbox::desktop {
+namespace tintbox::window {
 
 struct DemoOptions {
   int columns = 10;  // slots; a border ring of pieces frames them
@@ -43,4 +43,4 @@ DemoScene BuildDemoScene(engine::Scene& scene, const DemoOptions& options = {});
 // The colour index a demo piece shows (-1 when `o` is not a piece).
 int DemoPieceColour(const engine::SceneObject& o);
 
-}  // namespace tintbox::desktop
+}  // namespace tintbox::window

@@ -26,9 +26,9 @@
 
 namespace {
 
-using tintbox::desktop::DesktopHost;
-using tintbox::desktop::HostOptions;
-using tintbox::desktop::Pixels;
+using tintbox::window::DesktopHost;
+using tintbox::window::HostOptions;
+using tintbox::window::Pixels;
 namespace vision = tintbox::testing::vision;
 
 // An orange red and an olive: 41 apart for normal vision, under 10 for deuteranopes and
@@ -184,8 +184,8 @@ TEST_F(ColourBlindFrames, SymbolsTellApartColoursThatLookAlikeToRedGreenDeficien
   KIT::Settings::ColorBlind = true;
   const Pixels on = Shot();
   if (const char* dir = std::getenv("TINTBOX_TEST_SHOTS")) {
-    tintbox::desktop::WritePng(std::string(dir) + "/colour_blind_off.png", off);
-    tintbox::desktop::WritePng(std::string(dir) + "/colour_blind_on.png", on);
+    tintbox::window::WritePng(std::string(dir) + "/colour_blind_off.png", off);
+    tintbox::window::WritePng(std::string(dir) + "/colour_blind_on.png", on);
   }
   for (const vision::Matrix* sight : sights) {
     EXPECT_GT(Differing(on, piecesAt, pieceR, sight), 0.15) << "the pieces' symbols differ";
@@ -196,7 +196,7 @@ TEST_F(ColourBlindFrames, SymbolsTellApartColoursThatLookAlikeToRedGreenDeficien
   KIT::Settings::ColorBlind = false;
   const Pixels back = Shot();
   if (const char* dir = std::getenv("TINTBOX_TEST_SHOTS"))
-    tintbox::desktop::WritePng(std::string(dir) + "/colour_blind_back.png", back);
+    tintbox::window::WritePng(std::string(dir) + "/colour_blind_back.png", back);
   EXPECT_LT(Differing(back, piecesAt, pieceR, &vision::kDeutan), 0.02);
 }
 

@@ -25,8 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tintbox::desktop::DesktopHost;
-using tintbox::desktop::Pixels;
+using tintbox::window::DesktopHost;
+using tintbox::window::Pixels;
 
 struct Rgb {
   int r, g, b;
@@ -65,7 +65,7 @@ class DesktopContent : public ::testing::Test {
     game_ = std::make_unique<tintbox::session::Session>(o);
     std::string err;
     ASSERT_TRUE(game_->Boot(err)) << err;
-    tintbox::desktop::HostOptions ho;
+    tintbox::window::HostOptions ho;
     ho.pace = false;
     ho.vsync = false;
     ho.fixedStep = 1.0f / 60.0f;

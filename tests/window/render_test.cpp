@@ -33,13 +33,13 @@
 
 namespace {
 
-using tintbox::desktop::BuildDemoScene;
-using tintbox::desktop::DemoOptions;
-using tintbox::desktop::DemoPieceColour;
-using tintbox::desktop::DemoScene;
-using tintbox::desktop::DesktopHost;
-using tintbox::desktop::HostOptions;
-using tintbox::desktop::Pixels;
+using tintbox::window::BuildDemoScene;
+using tintbox::window::DemoOptions;
+using tintbox::window::DemoPieceColour;
+using tintbox::window::DemoScene;
+using tintbox::window::DesktopHost;
+using tintbox::window::HostOptions;
+using tintbox::window::Pixels;
 
 struct Rgb {
   int r, g, b;
@@ -74,7 +74,7 @@ int Nearest(Rgb px, const std::vector<engine::Color>& palette) {
 // With TINTBOX_TEST_SHOTS=DIR set, the tests keep their frames there for a look.
 void Keep(const char* name, const Pixels& p) {
   if (const char* dir = std::getenv("TINTBOX_TEST_SHOTS"))
-    tintbox::desktop::WritePng(std::string(dir) + "/" + name + ".png", p);
+    tintbox::window::WritePng(std::string(dir) + "/" + name + ".png", p);
 }
 
 class DesktopRender : public ::testing::Test {
@@ -220,7 +220,7 @@ TEST_F(DesktopRender, ASymbolShowsOnThePieceThatCarriesIt) {
     // +Z): the middle of its largest triangle is dark; the piece beside it keeps its colour.
     glm::vec2 inside(0.0f);
     float largest = 0.0f;
-    for (const tintbox::desktop::SymbolTriangle& t : tintbox::desktop::SymbolShape(s - 1)) {
+    for (const tintbox::window::SymbolTriangle& t : tintbox::window::SymbolShape(s - 1)) {
       const float area =
           std::fabs((t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.b.y - t.a.y) * (t.c.x - t.a.x));
       if (area > largest) {
@@ -338,13 +338,13 @@ class GameRender : public ::testing::Test {
   // Returns how many instances culling dropped.
   int ExpectCullingInvisible(const char* moment) {
     draw_ = true;
-    tintbox::desktop::FrameData saved;
+    tintbox::window::FrameData saved;
     host_.SetCulling(true);
-    tintbox::desktop::Scene3D walked;
-    host_.SetFrameHook([&](tintbox::desktop::FrameData& f) {
+    tintbox::window::Scene3D walked;
+    host_.SetFrameHook([&](tintbox::window::FrameData& f) {
       saved = f;
-      tintbox::desktop::ReadScene3D(game_->Engine().ActiveScene(), host_.Width(), host_.Height(),
-                                    walked);
+      tintbox::window::ReadScene3D(game_->Engine().ActiveScene(), host_.Width(), host_.Height(),
+                                   walked);
     });
     host_.CaptureNextFrame();
     game_->Step();
@@ -354,7 +354,7 @@ class GameRender : public ::testing::Test {
     covered_ = host_.LastCoveredPixels();
 
     host_.SetCulling(false);
-    host_.SetFrameHook([&](tintbox::desktop::FrameData& f) { f = saved; });
+    host_.SetFrameHook([&](tintbox::window::FrameData& f) { f = saved; });
     host_.CaptureNextFrame();
     game_->Step();
     const Pixels& whole = host_.Captured();
@@ -445,11 +445,11 @@ TEST_F(GameRender, CullingLeavesTheFirstFramesOfOtherLevelsAsTheyWere) {
 // The renderer drops back faces and, where the eye is above them, whole undersides, both by the
 // winding: a triangle wound against its normals would vanish from the front.
 TEST(Meshes, EveryTriangleIsWoundToFaceAlongItsNormals) {
-  using tintbox::desktop::MeshKind;
+  using tintbox::window::MeshKind;
   for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
     auto kind = static_cast<MeshKind>(k);
-    tintbox::desktop::MeshData m = tintbox::desktop::BuildMesh(kind);
-    ASSERT_FALSE(m.indices.empty()) << tintbox::desktop::MeshKindName(kind);
+    tintbox::window::MeshData m = tintbox::window::BuildMesh(kind);
+    ASSERT_FALSE(m.indices.empty()) << tintbox::window::MeshKindName(kind);
     int against = 0, slivers = 0;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
       const auto &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
@@ -461,8 +461,8 @@ TEST(Meshes, EveryTriangleIsWoundToFaceAlongItsNormals) {
       }
       if (glm::dot(n, a.normal + b.normal + c.normal) <= 0.0f) ++against;
     }
-    EXPECT_EQ(against, 0) << tintbox::desktop::MeshKindName(kind);
-    EXPECT_EQ(slivers, 0) << tintbox::desktop::MeshKindName(kind) << ": triangles with no area";
+    EXPECT_EQ(against, 0) << tintbox::window::MeshKindName(kind);
+    EXPECT_EQ(slivers, 0) << tintbox::window::MeshKindName(kind) << ": triangles with no area";
   }
 }
 
@@ -470,12 +470,12 @@ namespace {
 
 // The loader takes exactly the mesh names the renderer builds.
 TEST(Meshes, TheEnginesMeshNamesAreTheRenderersKinds) {
-  using tintbox::desktop::MeshKind;
+  using tintbox::window::MeshKind;
   ASSERT_EQ(engine::MeshNames().size(), static_cast<size_t>(MeshKind::Count));
   for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
     MeshKind back = MeshKind::Count;
-    const std::string name = tintbox::desktop::MeshKindName(static_cast<MeshKind>(k));
-    EXPECT_TRUE(tintbox::desktop::MeshKindFromName(name, back)) << name;
+    const std::string name = tintbox::window::MeshKindName(static_cast<MeshKind>(k));
+    EXPECT_TRUE(tintbox::window::MeshKindFromName(name, back)) << name;
     EXPECT_EQ(static_cast<int>(back), k) << name;
     EXPECT_EQ(engine::MeshNameProblem(name), "");
   }

@@ -9,10 +9,10 @@
 
 namespace {
 
-using tintbox::desktop::kSymbolCount;
-using tintbox::desktop::SymbolName;
-using tintbox::desktop::SymbolShape;
-using tintbox::desktop::SymbolTriangle;
+using tintbox::window::kSymbolCount;
+using tintbox::window::SymbolName;
+using tintbox::window::SymbolShape;
+using tintbox::window::SymbolTriangle;
 
 constexpr int kGrid = 64;        // samples a side
 constexpr float kExtent = 1.0f;  // the grid covers [-kExtent, kExtent] after normalising

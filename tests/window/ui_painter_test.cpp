@@ -11,23 +11,23 @@
 
 namespace {
 
-using tintbox::desktop::DesktopHost;
-using tintbox::desktop::FrameData;
-using tintbox::desktop::HostOptions;
-using tintbox::desktop::ImageShape;
-using tintbox::desktop::Pixels;
-using tintbox::desktop::UIItem;
+using tintbox::window::DesktopHost;
+using tintbox::window::FrameData;
+using tintbox::window::HostOptions;
+using tintbox::window::ImageShape;
+using tintbox::window::Pixels;
+using tintbox::window::UIItem;
 
 // An element `w` x `h` pixels about `centre`, turned by `degrees`, as the scene reader gives it:
 // bottom-left, top-left, top-right, bottom-right, in painter pixels (y down).
-tintbox::desktop::UIQuad Quad(glm::vec2 centre, float w, float h, float degrees = 0.0f) {
+tintbox::window::UIQuad Quad(glm::vec2 centre, float w, float h, float degrees = 0.0f) {
   float a = glm::radians(degrees);
   glm::vec2 u(std::cos(a), std::sin(a)), v(std::sin(a), -std::cos(a));  // right, up
   glm::vec2 hu = u * (w * 0.5f), hv = v * (h * 0.5f);
   return {centre - hu - hv, centre - hu + hv, centre + hu + hv, centre + hu - hv};
 }
 
-UIItem Shape(ImageShape shape, tintbox::desktop::UIQuad q, glm::vec4 colour, float radius = 0) {
+UIItem Shape(ImageShape shape, tintbox::window::UIQuad q, glm::vec4 colour, float radius = 0) {
   UIItem item;
   item.kind = UIItem::Kind::Image;
   item.image.corners = q;
@@ -118,8 +118,8 @@ TEST_F(UIPainterTest, PerPixelShapesLookLikeImGuisPolygons) {
   // The shapes' edges, not their insides, may differ, and only by a little: the polygons cut a
   // little off a true curve, and their fringe dents where two corner arcs meet.
   if (const char* dir = std::getenv("TINTBOX_TEST_SHOTS")) {
-    tintbox::desktop::WritePng(std::string(dir) + "/shapes-polygons.png", polygons);
-    tintbox::desktop::WritePng(std::string(dir) + "/shapes-per-pixel.png", perPixel);
+    tintbox::window::WritePng(std::string(dir) + "/shapes-polygons.png", polygons);
+    tintbox::window::WritePng(std::string(dir) + "/shapes-per-pixel.png", perPixel);
   }
   Comparison c = Compare(polygons, perPixel);
   EXPECT_LT(c.differing, 1500);
@@ -141,7 +141,7 @@ TEST_F(UIPainterTest, AnImageHiddenUnderTheSameShapeOpaqueIsNotDrawn) {
   // shape.
   UIItem seeThrough = goldStar, partFilled = goldStar, moved = goldStar, circle = goldStar;
   seeThrough.image.color.a = 0.9f;
-  partFilled.image.fill = tintbox::desktop::FillMethod::Horizontal;
+  partFilled.image.fill = tintbox::window::FillMethod::Horizontal;
   partFilled.image.fillAmount = 0.5f;
   moved.image.corners = Quad({101, 100}, 44, 44);
   circle.image.shape = ImageShape::Circle;
