@@ -78,6 +78,10 @@ TEST_F(DeferredTemplates, ATemplateNoCopyUsesIsLetGoAndReadAgain) {
   DestroyImmediate(copy);
   EXPECT_EQ(content.ReleaseUnusedTemplates(live), 1u);
   EXPECT_FALSE(prefab->transform().Find("Icon"));
+  // Let go means the memory too: a run that passes through every level keeps one placeholder
+  // a level, not the lists each was once filled to.
+  EXPECT_EQ(prefab->GetScene()->Objects().capacity(), 1u);
+  EXPECT_EQ(prefab->transform().Children().capacity(), 0u);
   EXPECT_EQ(content.ReleaseUnusedTemplates(live), 0u);
 
   SceneObject* again = Instantiate(*prefab);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/InstanceList.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/CameraShake.h"
 #include "engine/render/MeshRenderer.h"
@@ -149,4 +150,28 @@ TEST(InstanceListTest, KeepsEnableOrderThroughRemovalsAndCopies) {
   DestroyImmediate(&r[0]->Object());
   r[2]->Object().SetActive(true);
   EXPECT_EQ(names(), "dbc");
+}
+
+// A list nobody walks (renderers when nothing is drawn) closes its holes as it is added to, in
+// order, so a long run holds slots for what is listed now, not for everything it ever listed.
+TEST(InstanceListTest, HolesCloseInOrderWithoutAWalk) {
+  struct Item {
+    int id;
+    ListSlot listSlot;
+  };
+  InstanceList<Item> list;
+  std::vector<Item> kept(3), passing(200);
+  for (int i = 0; i < 3; ++i) kept[i].id = i;
+  for (Item& k : kept) list.Add(&k);
+  for (int round = 0; round < 50; ++round) {
+    for (Item& p : passing) list.Add(&p);
+    for (Item& p : passing) list.Remove(&p);
+  }
+  EXPECT_EQ(list.Size(), 3u);
+  EXPECT_LE(list.Slots(), 2 * passing.size() + kept.size());
+  list.Remove(&kept[0]);
+  list.Add(&kept[0]);
+  std::vector<int> order;
+  for (Item* x : list.All()) order.push_back(x->id);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 0}));
 }

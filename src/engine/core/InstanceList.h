@@ -50,6 +50,10 @@ class InstanceList {
   // Appends x unless it is already listed.
   void Add(T* x) {
     if (Contains(x)) return;
+    // A list nobody walks (renderers in a run that draws nothing) would otherwise keep a slot for
+    // every instance it ever held; closing the holes once they are half the list keeps Add O(1)
+    // amortized.
+    if (holes_ > kMinHolesToCompact && holes_ * 2 > items_.size()) Compact();
     x->listSlot.index_ = items_.size();
     items_.push_back(x);
     ++revision_;
@@ -76,6 +80,8 @@ class InstanceList {
     return items_;
   }
   std::size_t Size() const { return items_.size() - holes_; }
+  // Slots held, holes included: what the list costs, whether or not anyone walks it.
+  std::size_t Slots() const { return items_.size(); }
   // Moves whenever the list changes.
   std::uint64_t Revision() const { return revision_; }
 
@@ -91,6 +97,7 @@ class InstanceList {
     holes_ = 0;
   }
 
+  static constexpr std::size_t kMinHolesToCompact = 32;
   std::vector<T*> items_;
   std::size_t holes_ = 0;
   std::uint64_t revision_ = 0;

@@ -69,6 +69,11 @@ bool Scene::EnsureLoaded() {
 void Scene::ClearObject(SceneObject& o) {
   while (!o.transform_.children_.empty()) Erase(o.transform_.children_.back()->owner_);
   o.components_.clear();
+  // An emptied placeholder waits, maybe for the whole run, to be read again: it keeps no room for
+  // what it held, or every template once read would stay the size of its file.
+  o.components_.shrink_to_fit();
+  o.transform_.children_.shrink_to_fit();
+  objects_.shrink_to_fit();
   MarkStructureChanged();
   o.cacheFilled_ = 0;
 }

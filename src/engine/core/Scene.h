@@ -35,7 +35,8 @@ class Scene {
   bool LoadDeferred() const { return static_cast<bool>(load_); }
   bool EnsureLoaded();
   // Removes an object's components and children, keeping the object (a placeholder whose file
-  // failed to load goes back to empty).
+  // failed to load, or that no copy uses any more, goes back to empty), and gives back the room
+  // the scene's lists held.
   void ClearObject(SceneObject& o);
   int BuildIndex() const { return buildIndex_; }
 
