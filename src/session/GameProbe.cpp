@@ -69,6 +69,10 @@ bool GameCondition(const std::string& name) {
   if (name == "game_over") return KIT::Data::GameOver;
   if (name == "revive_offered")
     return InterfaceManager::get && Active(InterfaceManager::get->reviveMediaWindow);
+  // These two let a script played in a window follow a real player's clicks: it waits on them
+  // and dumps, and whoever drives the pointer reads the dump to know the click was taken.
+  if (name == "color_selected") return LevelData::ColorSelected;
+  if (name == "moved") return LevelProgress::Get && LevelProgress::Get->moves > 0;
   if (name == "idle") {
     // Every jump landed and the settle countdown run out: the move has been counted.
     bool settled = !LevelManager::Get || LevelManager::Get->TimeSinceLastSwap <= 0.0f;

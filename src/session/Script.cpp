@@ -21,7 +21,7 @@ namespace tintbox::session {
 const std::vector<std::string>& UntilConditions() {
   static const std::vector<std::string> v = {
       "puzzle_complete", "can_organize", "level_complete", "game_over", "revive_offered",
-      "scene_loaded",    "idle"};
+      "scene_loaded",    "idle",         "color_selected", "moved"};
   return v;
 }
 

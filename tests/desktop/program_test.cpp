@@ -261,7 +261,9 @@ TEST(DesktopProgram, ALandscapeWindowPlaysInACentredPortraitColumn) {
 
 // A real X server, a real window and a real mouse: xdotool clicks a palette button and then a
 // piece of the game; the program's own last frame (written when SIGTERM closes it) shows the piece
-// repainted.
+// repainted. The program plays a script meanwhile that only waits and dumps: each dump says the
+// game has taken the click before it (a pick and a tap within one frame would be one press), so
+// the clicks wait on the game, never on the clock.
 TEST(DesktopWindow, RealMouseClicksReachTheGameUnderXvfb) {
   if (Shell("command -v Xvfb && command -v xvfb-run && command -v xdotool").code != 0)
     GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -271,26 +273,40 @@ TEST(DesktopWindow, RealMouseClicksReachTheGameUnderXvfb) {
   fs::path shot = dir / "window.png";
   auto winY = [](glm::vec2 p) { return std::to_string(static_cast<int>(960.0f - p.y)); };
   auto winX = [](glm::vec2 p) { return std::to_string(static_cast<int>(p.x)); };
+  {
+    // Frames are not paced in a screenshot run, so the game's clock races: the waits for the
+    // clicks get the longest timeout a script allows, and the shell's own timeout bounds the run.
+    std::ofstream follow(dir / "follow.jsonl");
+    follow << "{\"until\": \"scene_loaded\", \"timeout\": 30}\n{\"frames\": 5}\n{\"dump\": true}\n"
+           << "{\"until\": \"color_selected\", \"timeout\": 86400}\n{\"dump\": true}\n"
+           << "{\"until\": \"moved\", \"timeout\": 86400}\n"
+           << "{\"until\": \"idle\", \"timeout\": 86400}\n{\"dump\": true}\n";
+  }
   // The program's output goes to a file (a pipe left open would hold the test), and the program
   // is ended whatever happens to the script.
   fs::path log = dir / "tintbox.log";
   std::ofstream script(dir / "click.sh");
   script << "set -e\n"
          << "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " << kProgram << " --content "
-         << TINTBOX_TEST_CONTENT << "/desktop --save " << (dir / "save.db").string()
-         << " --screenshot " << shot.string() << " --frames 10000000 >" << log.string()
-         << " 2>&1 &\n"
+         << TINTBOX_TEST_CONTENT << "/desktop --save " << (dir / "save.db").string() << " --script "
+         << (dir / "follow.jsonl").string() << " --screenshot " << shot.string()
+         << " --frames 10000000 >" << log.string() << " 2>&1 &\n"
          << "pid=$!\n"
          << "trap 'kill $pid 2>/dev/null || true' EXIT\n"
+         // Waits until the program has written N dumps (its other output never starts a line
+         // with {), for a minute at most, and no longer than the program runs.
+         << "dumps() {\n  i=0\n  until [ \"$(grep -c '^{' " << log.string() << ")\" -ge $1 ]; do\n"
+         << "    kill -0 $pid && [ $i -lt 1200 ] || return 1\n    i=$((i + 1)); sleep 0.05\n"
+         << "  done\n}\n"
          << "wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tintbox$' | head -1)\n"
          << "test -n \"$wid\"\n"
-         << "sleep 2\n"
+         << "dumps 1\n"
          << "xdotool mousemove --window $wid " << winX(l.button) << " " << winY(l.button)
          << " click 1\n"
-         << "sleep 0.5\n"
+         << "dumps 2\n"
          << "xdotool mousemove --window $wid " << winX(l.piece) << " " << winY(l.piece)
          << " click 1\n"
-         << "sleep 2\n"
+         << "dumps 3\n"
          << "kill -TERM $pid\n"
          << "wait $pid\n";
   script.close();
