@@ -9,6 +9,12 @@
 // - BM_EngineBusyFrame: the same objects plus 1,000 running tweens and 100 waiting routines.
 // - BM_EndOfFrameDestroy: N queued roots (each with a child) destroyed at the end of one frame in a
 //   scene of as many other objects; the time per root stays flat as N grows.
+// - BM_UILayoutPass: an interface shaped like the game's (about 380 elements, 80 of them shown:
+//   stretched panels of anchored items with captions, a row under a layout group). Each iteration
+//   times three passes side by side: after every shown element was changed (each placed again, the
+//   work every pass did before a pass left unchanged elements alone), after nothing changed, and
+//   after one element was moved through its Transform (a tween's frame). Counters give each pass's
+//   time, the elements it placed, and the ratio of the first to the other two.
 #include <benchmark/benchmark.h>
 
 #include "BenchMain.h"
@@ -19,6 +25,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -198,6 +207,100 @@ void BM_EndOfFrameDestroy(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EndOfFrameDestroy)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+RectTransform* AddElement(Scene& scene, SceneObject& parent, glm::vec2 aMin, glm::vec2 aMax,
+                          glm::vec2 pos, glm::vec2 size) {
+  SceneObject* o = scene.Create("e", &parent.transform());
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->anchorMin = aMin;
+  rt->anchorMax = aMax;
+  rt->anchoredPosition = pos;
+  rt->sizeDelta = size;
+  return rt;
+}
+
+// One window: a stretched panel of `items` anchored items, each with a stretched caption.
+void AddPanel(Scene& scene, SceneObject& canvas, int items, bool shown,
+              std::vector<RectTransform*>& out) {
+  RectTransform* panel = AddElement(scene, canvas, {0, 0}, {1, 1}, {0, 0}, {-40, -40});
+  panel->Object().SetActive(shown);
+  out.push_back(panel);
+  for (int i = 0; i < items; ++i) {
+    float a = static_cast<float>(i % 3) * 0.5f;
+    RectTransform* item = AddElement(scene, panel->Object(), {a, a}, {a, a},
+                                     {static_cast<float>(i) * 10.0f, 0}, {200, 80});
+    RectTransform* caption = AddElement(scene, item->Object(), {0, 0}, {1, 1}, {0, 0}, {-8, -8});
+    caption->Object().AddComponent<Text>()->text = "caption";
+    out.push_back(item);
+    out.push_back(caption);
+  }
+}
+
+std::uint64_t Placements(const std::vector<RectTransform*>& rts) {
+  std::uint64_t n = 0;
+  for (const RectTransform* rt : rts) n += rt->TimesPlaced();
+  return n;
+}
+
+void BM_UILayoutPass(benchmark::State& state) {
+  Engine engine;
+  Scene& scene = engine.ActiveScene();
+  Screen::width = 1080;
+  Screen::height = 1920;
+  SceneObject* canvas = scene.Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<RectTransform>();
+  std::vector<RectTransform*> shown, hidden;
+  for (int p = 0; p < 4; ++p) AddPanel(scene, *canvas, 8, true, shown);
+  for (int p = 0; p < 6; ++p) AddPanel(scene, *canvas, 25, false, hidden);
+  RectTransform* row = AddElement(scene, *canvas, {0.5f, 0}, {0.5f, 0}, {0, 120}, {900, 160});
+  row->Object().AddComponent<HorizontalLayoutGroup>()->spacing = 12;
+  shown.push_back(row);
+  for (int i = 0; i < 5; ++i)
+    shown.push_back(
+        AddElement(scene, row->Object(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 150}));
+  engine.Frame(kDt);
+  RectTransform* moving = shown[1];
+  double changed = 0, still = 0, moved = 0;
+  std::uint64_t placedChanged = 0, placedStill = 0, placedMoved = 0;
+  float nudge = 1.0f;
+  for (auto _ : state) {
+    // Every shown element changed: the layout group's children take the row's change through it.
+    nudge = -nudge;
+    for (RectTransform* rt : shown) rt->anchoredPosition.y += nudge;
+    row->sizeDelta.x += nudge;
+    std::uint64_t p0 = Placements(shown);
+    auto t0 = std::chrono::steady_clock::now();
+    ui::UpdateLayout();
+    auto t1 = std::chrono::steady_clock::now();
+    std::uint64_t p1 = Placements(shown);
+    ui::UpdateLayout();
+    auto t2 = std::chrono::steady_clock::now();
+    std::uint64_t p2 = Placements(shown);
+    moving->GetTransform().localPosition.x += nudge;
+    auto t3 = std::chrono::steady_clock::now();
+    ui::UpdateLayout();
+    auto t4 = std::chrono::steady_clock::now();
+    std::uint64_t p3 = Placements(shown);
+    changed += Seconds(t0, t1);
+    still += Seconds(t1, t2);
+    moved += Seconds(t3, t4);
+    placedChanged += p1 - p0;
+    placedStill += p2 - p1;
+    placedMoved += p3 - p2;
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["shown"] = static_cast<double>(shown.size());
+  state.counters["all_changed_us"] = changed * 1e6 / n;
+  state.counters["all_changed_placed"] = static_cast<double>(placedChanged) / n;
+  state.counters["still_us"] = still * 1e6 / n;
+  state.counters["still_placed"] = static_cast<double>(placedStill) / n;
+  state.counters["one_moved_us"] = moved * 1e6 / n;
+  state.counters["one_moved_placed"] = static_cast<double>(placedMoved) / n;
+  state.counters["all_over_still"] = still > 0 ? changed / still : 0;
+  state.counters["all_over_one_moved"] = moved > 0 ? changed / moved : 0;
+}
+BENCHMARK(BM_UILayoutPass);
 
 }  // namespace
 

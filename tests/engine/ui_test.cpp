@@ -2,6 +2,8 @@
 // reach (or do not reach) the colliders behind the interface.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,116 @@ TEST_F(UITest, ThePassFollowsElementsMovedOrMadeBetweenPasses) {
   ui::UpdateLayout();
   ExpectRect(dot->ScreenRect(), 980, 1820, 100, 100);
   ExpectRect(late->ScreenRect(), 540, 0, 50, 50);
+}
+
+// A pass places again only the elements whose placement would come out differently: one whose
+// own fields, Transform x and y, or parent rectangle changed. Each change is followed by a second
+// pass, which must place nothing (a placement settles at once).
+TEST_F(UITest, APassPlacesOnlyWhatAChangeReaches) {
+  SceneObject* canvas = MakeCanvas();
+  RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform* header =
+      MakeRect("Header", &panel->Object(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200});
+  RectTransform* title = MakeRect("Title", &header->Object(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {0.5f, 0.5f}, {0, 0}, {400, 100});
+  Text* caption = title->Object().AddComponent<Text>();
+  RectTransform* badge =
+      MakeRect("Badge", &title->Object(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {40, 40});
+  RectTransform* row = MakeRect("Row", &panel->Object(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                {0, 0}, {600, 200});
+  row->Object().AddComponent<HorizontalLayoutGroup>()->spacing = 20;
+  std::vector<RectTransform*> kids;
+  for (int i = 0; i < 3; ++i)
+    kids.push_back(MakeRect("Kid" + std::to_string(i), &row->Object(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                            {0.5f, 0.5f}, {0, 0}, {100, 80}));
+  RectTransform* corner =
+      MakeRect("Corner", canvas, {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100});
+  RectTransform* icon =
+      MakeRect("Icon", &corner->Object(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  Image* picture = icon->Object().AddComponent<Image>();
+  SceneObject* holder = scene().Create("Holder", &canvas->transform());  // no RectTransform
+  RectTransform* dot = MakeRect("Dot", holder, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
+
+  std::vector<RectTransform*> all = {panel, header, title, badge, row, corner, icon, dot};
+  all.insert(all.end(), kids.begin(), kids.end());
+  std::vector<std::uint64_t> before(all.size());
+  auto placed = [&] {
+    for (size_t i = 0; i < all.size(); ++i) before[i] = all[i]->TimesPlaced();
+    ui::UpdateLayout();
+    std::vector<std::string> names;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i]->TimesPlaced() != before[i]) names.push_back(all[i]->Object().name);
+    return names;
+  };
+  EXPECT_EQ(placed().size(), all.size()) << "the first pass places every element";
+
+  using Names = std::vector<std::string>;
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    Names expected;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}, {}},
+      {"a deep element's size", [&] { badge->sizeDelta.x = 60; }, {"Badge"}},
+      {"a tween moving an element", [&] { title->GetTransform().localPosition.x += 5; }, {"Title"}},
+      // The title is centred in the header, so it moves; its own rectangle does not change, so
+      // its badge stays.
+      {"a parent's size", [&] { header->sizeDelta.y = 300; }, {"Header", "Title"}},
+      {"a text's content", [&] { caption->text = "a much longer caption"; }, {}},
+      {"an image's look",
+       [&] {
+         picture->sprite = "star";
+         picture->color = Color::Black();
+       },
+       {}},
+      {"a group child's size", [&] { kids[1]->sizeDelta.x = 150; }, {"Kid0", "Kid1", "Kid2"}},
+      {"a group child moved",
+       [&] {
+         kids[0]->GetTransform().localPosition = {999, 999, 0};
+       },
+       {"Kid0"}},
+      // A plain object spans its parent seen from its own origin, so its elements are placed
+      // again to stay where they were on the screen.
+      {"a plain parent moved", [&] { holder->transform().localPosition.x += 10; }, {"Dot"}},
+      // Taller: the canvas grows to 1080 x 2400 units. Elements placed in the canvas, the
+      // stretched panel or the plain holder move; those in rectangles that kept their size stay.
+      {"the screen's shape",
+       [&] { Screen::height = 2400; },
+       {"Panel", "Header", "Row", "Corner", "Dot"}},
+      // Half the pixels, the same shape: the canvas keeps its size in units, only its scale moves.
+      {"the screen's size",
+       [&] {
+         Screen::width = 540;
+         Screen::height = 1200;
+       },
+       {}},
+      {"a new parent",
+       [&] { badge->GetTransform().SetParent(&corner->GetTransform(), false); },
+       {"Badge"}},
+      {"hidden and shown again",
+       [&] {
+         corner->Object().SetActive(false);
+         ui::UpdateLayout();
+         corner->Object().SetActive(true);
+       },
+       {}},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    EXPECT_EQ(placed(), c.expected);
+    EXPECT_EQ(placed(), Names{}) << "a second pass places nothing";
+  }
+  // What was left alone is where placing everything would have put it.
+  EXPECT_NEAR(title->anchoredPosition.x, 5.0f, 1e-4f);
+  ExpectRect(title->ScreenRect(), 270 - 200 * 0.5f + 2.5f, 1200 - 150 * 0.5f - 50 * 0.5f, 200, 50);
+  ExpectRect(kids[0]->ScreenRect(), (345 - 0) * 0.5f, 600 - 20, 50, 40);
+  ExpectRect(kids[2]->ScreenRect(), (345 + 100 + 20 + 150 + 20) * 0.5f, 600 - 20, 50, 40);
+  ExpectRect(corner->ScreenRect(), 540 - 110, 1200 - 65, 100, 50);
+  ExpectRect(icon->ScreenRect(), 540 - 110, 1200 - 65, 100, 50);
+  ExpectRect(badge->ScreenRect(), 540 - 10 - 30, 1200 - 15 - 20, 30, 20);
+  ExpectRect(dot->ScreenRect(), 0, 0, 5, 5);
 }
 
 TEST_F(UITest, ButtonClicksOnPressAndReleaseOverItAndBlocksTheColliderBehind) {

@@ -9,8 +9,10 @@
 //      the screen, matching its width (match 0), its height (match 1) or a log-space mix between.
 //   3. ui::UpdateLayout() places every active element from Screen::width/height alone (a hidden
 //      branch is placed by the first pass after it is shown), so a run without a
-//      window lays out exactly as the window does. The pointer stage runs it each frame before hit
-//      testing; a renderer runs it again just before drawing, then reads ui::BuildDrawList().
+//      window lays out exactly as the window does. An element whose fields, Transform x and y and
+//      parent rectangle are as its last placement left them is not placed again. The pointer stage
+//      runs it each frame before hit testing; a renderer runs it again just before drawing, then
+//      reads ui::BuildDrawList().
 //   4. The pointer: the top-most raycast target under a press is hit; the nearest Button at or
 //   above it
 //      takes the press, and clicks when the release comes over it again. A press that hits any UI

@@ -10,10 +10,13 @@
 // positions are screen pixels (origin bottom-left). A move made through the Transform between two
 // passes (a tween, an animator, SetPosition) is carried back into anchoredPosition by the next
 // pass, so both stay in step. The Transform's rotation and scale turn and scale the element about
-// its pivot.
+// its pivot. A pass places an element again only when its fields, its Transform's x and y or its
+// parent's rectangle differ from what its last placement was made from; what it shows (text,
+// image) never sizes it, so changing that places nothing.
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include <glm/glm.hpp>
 
@@ -51,6 +54,10 @@ class RectTransform : public Behaviour<RectTransform> {
   // The axis-aligned bounds of the corners.
   Rect ScreenRect() const;
   bool LaidOut() const { return laidOut_; }
+  // How many times a pass has placed this element. A pass leaves an element alone when nothing it
+  // is placed from (its own fields, its Transform's x and y, its parent's rectangle) changed since
+  // it was placed last, so this counts the placements that were needed.
+  std::uint64_t TimesPlaced() const { return timesPlaced_; }
 
   // Sets the size on the axes whose anchors are together (as sizeDelta) or stretched (as the
   // rectangle's size), like SetSizeWithCurrentAnchors.
@@ -62,6 +69,19 @@ class RectTransform : public Behaviour<RectTransform> {
   glm::vec2 written_{0.0f};       // the local x, y the last pass wrote into the Transform
   glm::vec2 anchoredSeen_{0.0f};  // anchoredPosition as the last pass left it
   bool laidOut_ = false;
+  // What the last placement was made from. The fields are public and written in many ways (a
+  // designer's data, tweens through the Transform, layout groups, the content reader through
+  // pointers), so the next pass compares them bit for bit with these rather than trusting a flag
+  // that every writer would have to raise.
+  struct PlacedFrom {
+    Rect parent;
+    glm::vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    glm::vec2 position;  // the local x, y the placement put into the Transform
+  };
+  PlacedFrom placedFrom_{};
+  // False until placed, and whenever rect_ was last set by other than a placement.
+  bool placedValid_ = false;
+  std::uint64_t timesPlaced_ = 0;
 };
 
 }  // namespace engine

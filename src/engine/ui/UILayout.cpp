@@ -2,6 +2,7 @@
 // between anchored positions and transforms.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -18,9 +19,22 @@ struct LayoutAccess {
   static glm::vec2& Written(RectTransform& r) { return r.written_; }
   static glm::vec2& AnchoredSeen(RectTransform& r) { return r.anchoredSeen_; }
   static bool& LaidOut(RectTransform& r) { return r.laidOut_; }
+  using PlacedFrom = RectTransform::PlacedFrom;
+  static PlacedFrom& Placed(RectTransform& r) { return r.placedFrom_; }
+  static bool& PlacedValid(RectTransform& r) { return r.placedValid_; }
+  static void CountPlacement(RectTransform& r) { ++r.timesPlaced_; }
 };
+static_assert(sizeof(LayoutAccess::PlacedFrom) == 16 * sizeof(float),
+              "compared with memcmp: no padding between the floats");
 
 namespace {
+
+// Bit for bit, as the transforms compare their poses: -0 and 0 give different results further on,
+// and a NaN is never equal, so it is placed again every pass as before.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 glm::vec2 ScreenSize() {
   return {static_cast<float>(std::max(1, Screen::width)),
@@ -37,7 +51,8 @@ void ApplyHorizontalGroup(SceneObject& parent, const HorizontalLayoutGroup& g, c
     RectTransform* rt;
     glm::vec2 size;
   };
-  std::vector<Kid> kids;
+  static std::vector<Kid> kids;  // kept between calls: a group runs every pass
+  kids.clear();
   float innerH = pr.height - g.padding.top - g.padding.bottom;
   for (Transform* ch : parent.transform().Children()) {
     SceneObject& o = ch->Object();
@@ -81,16 +96,26 @@ Rect PlaceNode(SceneObject& o, RectTransform* rt, const Rect& parentRect) {
   Transform& t = o.transform();
   Rect own;
   if (rt) {
+    bool& laidOut = LayoutAccess::LaidOut(*rt);
+    glm::vec2& written = LayoutAccess::Written(*rt);
+    glm::vec2 cur(t.localPosition);
+    glm::vec2& seen = LayoutAccess::AnchoredSeen(*rt);
+    LayoutAccess::PlacedFrom& placed = LayoutAccess::Placed(*rt);
+    bool& placedValid = LayoutAccess::PlacedValid(*rt);
+    // Nothing this placement reads differs from what the last one was made from, and the Transform
+    // is where it put it: placing it again would write back the same values.
+    if (placedValid &&
+        SameBits(placed,
+                 LayoutAccess::PlacedFrom{parentRect, rt->anchorMin, rt->anchorMax, rt->pivot,
+                                          rt->anchoredPosition, rt->sizeDelta, cur}) &&
+        SameBits(written, cur) && SameBits(seen, rt->anchoredPosition))
+      return rt->rect();
     glm::vec2 mn = parentRect.Min() + rt->anchorMin * parentRect.Size();
     glm::vec2 mx = parentRect.Min() + rt->anchorMax * parentRect.Size();
     glm::vec2 size = (mx - mn) + rt->sizeDelta;
     glm::vec2 ref = mn + (mx - mn) * rt->pivot;
-    bool& laidOut = LayoutAccess::LaidOut(*rt);
-    glm::vec2& written = LayoutAccess::Written(*rt);
-    glm::vec2 cur(t.localPosition);
     // Someone moved the transform since the last pass: keep the move, unless the anchored position
     // itself was set since (the later, explicit placement).
-    glm::vec2& seen = LayoutAccess::AnchoredSeen(*rt);
     if (laidOut && cur != written && rt->anchoredPosition == seen)
       rt->anchoredPosition += cur - written;
     seen = rt->anchoredPosition;
@@ -101,6 +126,11 @@ Rect PlaceNode(SceneObject& o, RectTransform* rt, const Rect& parentRect) {
     laidOut = true;
     own = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
     LayoutAccess::RectOf(*rt) = own;
+    placed = {parentRect, rt->anchorMin,        rt->anchorMax,
+              rt->pivot,  rt->anchoredPosition, rt->sizeDelta,
+              pos};
+    placedValid = true;
+    LayoutAccess::CountPlacement(*rt);
   } else {
     // A plain object inside the interface spans its parent, seen from its own origin.
     own = parentRect;
@@ -194,6 +224,8 @@ void LayoutCanvas(SceneObject& o, const Canvas& canvas) {
     LayoutAccess::Written(*rt) = glm::vec2(t.localPosition);
     LayoutAccess::AnchoredSeen(*rt) = rt->anchoredPosition;
     LayoutAccess::LaidOut(*rt) = true;
+    // Set here, not by a placement: should it become an element again, its next pass places it.
+    LayoutAccess::PlacedValid(*rt) = false;
   }
   LayoutChildren(o, WalkOf(canvas), own);
 }
