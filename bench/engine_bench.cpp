@@ -11,10 +11,10 @@
 //   scene of as many other objects; the time per root stays flat as N grows.
 // - BM_UILayoutPass: an interface shaped like the game's (about 380 elements, 80 of them shown:
 //   stretched panels of anchored items with captions, a row under a layout group). Each iteration
-//   times three passes side by side: after every shown element was changed (each placed again, the
-//   work every pass did before a pass left unchanged elements alone), after nothing changed, and
-//   after one element was moved through its Transform (a tween's frame). Counters give each pass's
-//   time, the elements it placed, and the ratio of the first to the other two.
+//   times three passes side by side: after every shown element was changed (each placed again: the
+//   most a pass does, as after a resize), after nothing changed (most frames), and after one
+//   element was moved through its Transform (a tween's frame). Counters give each pass's time, the
+//   elements it placed, and the ratio of the first to the other two.
 #include <benchmark/benchmark.h>
 
 #include "BenchMain.h"

@@ -213,7 +213,8 @@ TEST_F(UITest, ThePassFollowsElementsMovedOrMadeBetweenPasses) {
 // pass, which must place nothing (a placement settles at once).
 TEST_F(UITest, APassPlacesOnlyWhatAChangeReaches) {
   SceneObject* canvas = MakeCanvas();
-  RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  // Pivot at the corner: when the panel grows, its rectangle keeps its lower-left corner.
+  RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0});
   RectTransform* header =
       MakeRect("Header", &panel->Object(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200});
   RectTransform* title = MakeRect("Title", &header->Object(), {0.5f, 0.5f}, {0.5f, 0.5f},
@@ -306,6 +307,16 @@ TEST_F(UITest, APassPlacesOnlyWhatAChangeReaches) {
     c.apply();
     EXPECT_EQ(placed(), c.expected);
     EXPECT_EQ(placed(), Names{}) << "a second pass places nothing";
+  }
+  // Each field a placement reads, changed alone, places the element again; and undone, once more.
+  for (glm::vec2 RectTransform::*field :
+       {&RectTransform::anchorMin, &RectTransform::anchorMax, &RectTransform::pivot,
+        &RectTransform::anchoredPosition, &RectTransform::sizeDelta}) {
+    glm::vec2 was = icon->*field;
+    (icon->*field).y += 0.25f;
+    EXPECT_EQ(placed(), Names{"Icon"});
+    icon->*field = was;
+    EXPECT_EQ(placed(), Names{"Icon"});
   }
   // What was left alone is where placing everything would have put it.
   EXPECT_NEAR(title->anchoredPosition.x, 5.0f, 1e-4f);

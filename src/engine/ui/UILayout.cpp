@@ -2,6 +2,7 @@
 // between anchored positions and transforms.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
@@ -24,16 +25,30 @@ struct LayoutAccess {
   static bool& PlacedValid(RectTransform& r) { return r.placedValid_; }
   static void CountPlacement(RectTransform& r) { ++r.timesPlaced_; }
 };
-static_assert(sizeof(LayoutAccess::PlacedFrom) == 16 * sizeof(float),
-              "compared with memcmp: no padding between the floats");
 
 namespace {
 
-// Bit for bit, as the transforms compare their poses: -0 and 0 give different results further on,
-// and a NaN is never equal, so it is placed again every pass as before.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+// Compared bit for bit, as the transforms compare their poses: -0 and 0 give different results
+// further on, and a NaN is never equal, so it is placed again every pass as before.
+std::uint64_t Bits(const glm::vec2& v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+std::uint64_t Differs(const glm::vec2& a, const glm::vec2& b) { return Bits(a) ^ Bits(b); }
+
+// True when placing `rt` in `parent` would write back what its last placement left: nothing that
+// placement was made from differs, and the Transform is where it was put. Read straight from the
+// fields (no gathered copy), since this runs for every shown element on every pass.
+bool Unchanged(RectTransform& rt, const Rect& parent, glm::vec2 cur) {
+  if (!LayoutAccess::PlacedValid(rt)) return false;
+  const LayoutAccess::PlacedFrom& p = LayoutAccess::Placed(rt);
+  return (Differs(p.position, cur) | Differs(LayoutAccess::Written(rt), cur) |
+          Differs(p.anchoredPosition, rt.anchoredPosition) |
+          Differs(LayoutAccess::AnchoredSeen(rt), rt.anchoredPosition) |
+          Differs(p.sizeDelta, rt.sizeDelta) | Differs(p.anchorMin, rt.anchorMin) |
+          Differs(p.anchorMax, rt.anchorMax) | Differs(p.pivot, rt.pivot) |
+          Differs(p.parent.Min(), parent.Min()) | Differs(p.parent.Size(), parent.Size())) == 0;
 }
 
 glm::vec2 ScreenSize() {
@@ -100,16 +115,7 @@ Rect PlaceNode(SceneObject& o, RectTransform* rt, const Rect& parentRect) {
     glm::vec2& written = LayoutAccess::Written(*rt);
     glm::vec2 cur(t.localPosition);
     glm::vec2& seen = LayoutAccess::AnchoredSeen(*rt);
-    LayoutAccess::PlacedFrom& placed = LayoutAccess::Placed(*rt);
-    bool& placedValid = LayoutAccess::PlacedValid(*rt);
-    // Nothing this placement reads differs from what the last one was made from, and the Transform
-    // is where it put it: placing it again would write back the same values.
-    if (placedValid &&
-        SameBits(placed,
-                 LayoutAccess::PlacedFrom{parentRect, rt->anchorMin, rt->anchorMax, rt->pivot,
-                                          rt->anchoredPosition, rt->sizeDelta, cur}) &&
-        SameBits(written, cur) && SameBits(seen, rt->anchoredPosition))
-      return rt->rect();
+    if (Unchanged(*rt, parentRect, cur)) return rt->rect();
     glm::vec2 mn = parentRect.Min() + rt->anchorMin * parentRect.Size();
     glm::vec2 mx = parentRect.Min() + rt->anchorMax * parentRect.Size();
     glm::vec2 size = (mx - mn) + rt->sizeDelta;
@@ -126,10 +132,10 @@ Rect PlaceNode(SceneObject& o, RectTransform* rt, const Rect& parentRect) {
     laidOut = true;
     own = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
     LayoutAccess::RectOf(*rt) = own;
-    placed = {parentRect, rt->anchorMin,        rt->anchorMax,
-              rt->pivot,  rt->anchoredPosition, rt->sizeDelta,
-              pos};
-    placedValid = true;
+    LayoutAccess::Placed(*rt) = {parentRect, rt->anchorMin,        rt->anchorMax,
+                                 rt->pivot,  rt->anchoredPosition, rt->sizeDelta,
+                                 pos};
+    LayoutAccess::PlacedValid(*rt) = true;
     LayoutAccess::CountPlacement(*rt);
   } else {
     // A plain object inside the interface spans its parent, seen from its own origin.
