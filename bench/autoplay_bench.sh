@@ -4,7 +4,8 @@
 #     `tintbox --headless --autoplay N`), this build and the base taken in turns (ROUNDS each),
 #     each with its own tree's content; the medians, and this build's over the base's
 #   - the CPU seconds of those runs (user + system), the same way
-#   - this build's peak resident memory after one level and after every shipped level
+#   - the peak resident memory after one level and after every shipped level, of each build; a
+#     run counts only when it played every level of its tree once, 1 to N in turn, and won each
 # The base is a commit of this repository, built once (release, the tintbox target alone) into
 # build/bench-base/COMMIT from `git archive`; by default the tree before the frame's unneeded work
 # was taken out (the trigger stage walking every collider, the whole interface laid out each frame,
@@ -72,15 +73,18 @@ def autoplay(exe, content, n):
     code = ("import json,resource,subprocess,sys;"
             "p=subprocess.run(sys.argv[1:],capture_output=True,text=True);"
             "r=resource.getrusage(resource.RUSAGE_CHILDREN);"
-            "print(json.dumps([p.returncode,p.stdout.splitlines()[-1:],r.ru_utime+r.ru_stime,"
+            "print(json.dumps([p.returncode,p.stdout.splitlines(),r.ru_utime+r.ru_stime,"
             "r.ru_maxrss]))")
     out = subprocess.run([sys.executable, "-c", code, exe, "--headless", "--content", content,
                           "--save", save, "--seed", "1", "--autoplay", str(n)],
                          capture_output=True, text=True)
-    rc, last, cpu, rss = json.loads(out.stdout)
-    summary = json.loads(last[0]) if last else {}
+    rc, lines, cpu, rss = json.loads(out.stdout)
+    summary = json.loads(lines[-1]) if lines else {}
     if rc != 0 or not summary.get("summary") or summary.get("won") != n:
-        sys.exit(f"autoplay_bench: {exe} did not win {n} levels (exit {rc}): {last}")
+        sys.exit(f"autoplay_bench: {exe} did not win {n} levels (exit {rc}): {lines[-1:]}")
+    played = [json.loads(l).get("level") for l in lines[:-1]]
+    if played != list(range(1, n + 1)):
+        sys.exit(f"autoplay_bench: {exe} did not play levels 1 to {n} once each, in turn")
     return summary["levels_per_second"], cpu, rss / 1024.0
 
 n_new, n_base = levels("content"), levels(base_content)
@@ -90,12 +94,20 @@ for _ in range(rounds):
     runs["this"].append(autoplay(bin, "content", n_new))
 med = {k: (statistics.median(r[0] for r in v), statistics.median(r[1] for r in v))
        for k, v in runs.items()}
-one = min(autoplay(bin, "content", 1)[2] for _ in range(rounds))
+# The one-level anchor is each build's lowest peak, the long run's its highest: a noisy run can
+# only make the growth look worse.
+ones = {"base": [], "this": []}
+for _ in range(rounds):
+    ones["base"].append(autoplay(base_bin, base_content, 1)[2])
+    ones["this"].append(autoplay(bin, "content", 1)[2])
+one = min(ones["this"])
 every = max(r[2] for r in runs["this"])
-print(f"{'build':<6} {'levels':>6} {'levels/s':>9} {'CPU s':>7} {'peak MiB':>9}")
+print(f"{'build':<6} {'levels':>6} {'levels/s':>9} {'CPU s':>7} {'peak MiB 1':>11} "
+      f"{'peak MiB all':>13} {'growth':>7}")
 for k, n in (("base", n_base), ("this", n_new)):
-    print(f"{k:<6} {n:6d} {med[k][0]:9.1f} {med[k][1]:7.2f} "
-          f"{max(r[2] for r in runs[k]):9.1f}")
+    peak = max(r[2] for r in runs[k])
+    print(f"{k:<6} {n:6d} {med[k][0]:9.1f} {med[k][1]:7.2f} {min(ones[k]):11.1f} "
+          f"{peak:13.1f} {peak / min(ones[k]):7.3f}")
 speed = med["this"][0] / med["base"][0]
 cpu = med["base"][1] / med["this"][1]
 growth = every / one
@@ -104,7 +116,9 @@ summary = {"levels": n_new, "base_levels": n_base,
            "base_levels_per_second": round(med["base"][0], 1), "speed_ratio": round(speed, 2),
            "cpu_seconds": round(med["this"][1], 3), "base_cpu_seconds": round(med["base"][1], 3),
            "cpu_ratio": round(cpu, 2), "peak_rss_mb_one_level": round(one, 1),
-           "peak_rss_mb_every_level": round(every, 1), "peak_rss_growth": round(growth, 3)}
+           "peak_rss_mb_every_level": round(every, 1), "peak_rss_growth": round(growth, 3),
+           "base_peak_rss_mb_one_level": round(min(ones["base"]), 1),
+           "base_peak_rss_mb_every_level": round(max(r[2] for r in runs["base"]), 1)}
 print(json.dumps(summary))
 goals = [("levels per second over the base's", speed, ">=", 3.0),
          (f"peak RSS after {n_new} levels over the peak after one", growth, "<=", 1.1)]
