@@ -12,21 +12,30 @@
 //     they force), timed in the page. The browser's task time is printed beside it; under
 //     SwiftShader it also holds the software compositor reading the canvas back every frame, which
 //     even the empty page spends most of its time on and which a phone's GPU does elsewhere.
-//   - with --base-site DIR (another tree's build/web/site): the same play on that site, in turns
-//     with this one, for a before / after table.
+//   - a long session's memory: the solver's bot plays --levels N levels (default 150) in the page
+//     (?autoplay=N, the headless autoplay, one level an animation frame), against a page that
+//     played one level; beside them a page that played only level N + 1, the level the long
+//     session ends on, so what a session keeps is told apart from what the level on screen holds.
+//     Each page is a fresh one; the figures are read when the run is over: the allocator's bytes
+//     in use, the most it ever took from the wasm memory, and the wasm memory (which never shrinks).
+//   - with --base-site DIR (another tree's build/web/site): the same play and the same sessions
+//     on that site, in turns with this one, for a before / after table.
 // Goals, each printed with its figure and verdict: main thread busy at most 30 % of the wall time
-// while playing (capped), and 60 game steps a second kept (59.5 or more).
+// while playing (capped), and 60 game steps a second kept (59.5 or more); the heap after N levels
+// within 10 % of the heap after one, by bytes in use and by the allocator's peak.
 // Usage: node bench/web_bench.mjs [--level N] [--runs N] [--seconds S] [--scale DPR]
-//                                 [--throttle X] [--shots DIR] [--base-site DIR] [--check]
+//                                 [--throttle X] [--levels N] [--shots DIR] [--base-site DIR]
+//                                 [--check]
 // (scripts/web-build first; TINTBOX_SITE names another built site, e.g. an older tree's)
 import {spawn} from "node:child_process";
 import {existsSync, readdirSync, readFileSync} from "node:fs";
 import path from "node:path";
 import {launch, openGame, root, startSite, waitFor} from "../tests/web/harness.mjs";
 
-const flags = ["--level", "--runs", "--seconds", "--scale", "--throttle", "--shots", "--base-site"];
+const flags = ["--level", "--runs", "--seconds", "--scale", "--throttle", "--levels", "--shots",
+               "--base-site"];
 const usage = "usage: node bench/web_bench.mjs [--level N] [--runs N] [--seconds S] [--scale DPR]\n" +
-              "       [--throttle X] [--shots DIR] [--base-site DIR] [--check]\n" +
+              "       [--throttle X] [--levels N] [--shots DIR] [--base-site DIR] [--check]\n" +
               "(scripts/web-build first)\n";
 for (let i = 2; i < process.argv.length; i++) {
   const a = process.argv[i];
@@ -51,9 +60,11 @@ const arg = (name, def) => {
   }
   return v;
 };
+const levelDir = path.join(root, "content/templates/levels");
+const shippedLevels = readdirSync(levelDir).filter((f) => /^level\d+\.json$/.test(f)).length;
 // The shipped level with the most pieces (the last of those, by number, as desktop_bench.sh).
 function biggestLevel() {
-  const dir = path.join(root, "content/templates/levels");
+  const dir = levelDir;
   let best = [0, 1];
   for (const f of readdirSync(dir)) {
     const m = f.match(/^level(\d+)\.json$/);
@@ -72,6 +83,12 @@ const runs = arg("--runs", 5);
 const seconds = arg("--seconds", 5);
 const scale = arg("--scale", 2.625);
 const throttle = arg("--throttle", 4);
+const levels = arg("--levels", 150);
+if (!Number.isInteger(levels) || levels >= shippedLevels) {
+  console.error(`web_bench: --levels takes a whole number below the ${shippedLevels} shipped levels` +
+                ` (the session ends on the next one), not ${levels}`);
+  process.exit(2);
+}
 const shots = process.argv.includes("--shots") ? process.argv[process.argv.indexOf("--shots") + 1]
                                                : null;
 const check = process.argv.includes("--check");
@@ -223,6 +240,38 @@ try {
     }
     if (base) taken.base.push((await play(base.url, true, null)).r);
   }
+  // A long session's memory, and the two pages it is held against, on each site in turns.
+  const session = async (url, query) => {
+    const {ctx, page, problems} = await openGame(browser, url, {query});
+    try {
+      const deadline = Date.now() + 900000;
+      for (;;) {
+        const a = await page.evaluate(() => window.tintboxAutoplay());
+        if (a.error || (a.done && a.won !== a.levels))
+          throw new Error(`?${query}: ${a.error || `won ${a.won} of ${a.levels}`}`);
+        if (a.done) break;
+        if (problems.length) throw new Error(`?${query}: ${problems[0]}`);
+        if (Date.now() > deadline) throw new Error(`?${query}: ${a.played} levels played in 15 min`);
+        await page.waitForTimeout(100);
+      }
+      const heap = await page.evaluate(() => window.tintboxHeap());
+      const d = await page.evaluate(() => window.tintboxDump());
+      return {...heap, level_on_screen: d.progress && d.progress.level};
+    } finally {
+      await ctx.close();
+    }
+  };
+  const sessions = [["one", "autoplay=1"], ["long", `autoplay=${levels}`],
+                    ["alone", `level=${levels + 1}&autoplay=1`]];
+  const memory = async (url) => {
+    const r = {};
+    for (const [k, q] of sessions) r[k] = await session(url, q);
+    const ratio = (key) => +(r.long[key] / r.one[key]).toFixed(3);
+    return {...r, in_use_ratio: ratio("in_use"), peak_ratio: ratio("peak_footprint"),
+            memory_ratio: ratio("memory")};
+  };
+  out.memory = {levels, this: await memory(site.url)};
+  if (base) out.memory.base_site = {dir: baseSite, ...(await memory(base.url))};
   const mid = (list) => Object.fromEntries(Object.keys(list[0]).map((k) => [k, median(list.map((x) => x[k]))]));
   out.play = {level, pieces, css: "412x915", device_pixel_ratio: scale, cpu_throttle: throttle,
               capped: mid(taken.capped), uncapped: mid(taken.uncapped)};
@@ -233,9 +282,25 @@ try {
   if (base) base.stop();
 }
 console.log(JSON.stringify(out));
+{
+  const mib = (b) => (b / 1048576).toFixed(2).padStart(8);
+  console.log(`${"heap, MiB".padEnd(28)} ${"in use".padStart(8)} ${"peak".padStart(8)} ` +
+              `${"memory".padStart(8)}  level on screen`);
+  const rows = [["this", out.memory.this], ["base", out.memory.base_site]];
+  for (const [name, m] of rows) {
+    if (!m) continue;
+    for (const [k, what] of [["one", "after 1 level"], ["long", `after ${levels} levels`],
+                             ["alone", `level ${levels + 1} alone`]])
+      console.log(`${(name + ": " + what).padEnd(28)} ${mib(m[k].in_use)} ${mib(m[k].peak_footprint)} ` +
+                  `${mib(m[k].memory)}  ${m[k].level_on_screen}`);
+  }
+}
 const goals = [
   ["main thread busy while playing, % of wall time (capped)", out.play.capped.busy_percent, "<=", 30],
   ["game steps per second (capped)", out.play.capped.game_steps_per_s, ">=", 59.5],
+  [`heap in use after ${levels} levels over after one`, out.memory.this.in_use_ratio, "<=", 1.1],
+  [`allocator's peak after ${levels} levels over after one`, out.memory.this.peak_ratio, "<=", 1.1],
+  [`wasm memory after ${levels} levels over after one`, out.memory.this.memory_ratio, "<=", 1.1],
 ];
 let missed = 0;
 for (const [what, figure, op, goal] of goals) {

@@ -1,6 +1,5 @@
-// The autoplay bots: each move chosen on the board model of the live level (the solver's whole
-// sequence, or the greedy or novice bot's next move) and played through the real input path
-// (palette clicks, piece taps, holding to organize, the end window's restart button).
+// The autoplay run: the bot's levels (session/Autoplay.h) played flat out, one JSON line each and a
+// summary, the progress on stderr.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,9 +10,8 @@
 
 #include "engine/content/Json.h"
 #include "headless/Headless.h"
+#include "session/Autoplay.h"
 #include "session/Session.h"
-#include "board/bots/Bots.h"
-#include "board/solver/Solver.h"
 
 namespace tintbox::headless {
 
@@ -49,18 +47,6 @@ void ShowProgress(int played, int levels) {
 using engine::content::Json;
 using engine::content::Put;
 
-namespace {
-
-bool WaitLevelReady(session::Session& host) {
-  for (int i = 0; i < 60 * 30; ++i) {
-    if (host.Level().ready) return true;
-    host.Step();
-  }
-  return false;
-}
-
-}  // namespace
-
 int RunAutoplay(session::Session& host, int levels, const std::string& bot, std::uint64_t seed,
                 std::ostream& out) {
   // One line a level is all this run prints: the records a dump would report are not kept.
@@ -70,133 +56,31 @@ int RunAutoplay(session::Session& host, int levels, const std::string& bot, std:
     std::fprintf(stderr, "autoplay: no bot named %s\n", bot.c_str());
     return 2;
   }
-  bots::Rng rng(seed);
+  session::Autoplay autoplay(host, player, seed);
   int won = 0, played = 0;
   bool broken = false;
   auto started = std::chrono::steady_clock::now();
   for (int n = 0; n < levels; ++n) {
-    if (!WaitLevelReady(host)) {
-      std::fprintf(stderr, "autoplay: no level came up\n");
-      return 1;
-    }
-    const session::LevelState start = host.Level();
-    const int level = start.level;
+    session::AutoplayLevel level;
     std::string err;
-    // The board as it stands, read from the live pieces.
-    auto readBoard = [&](tintbox::board::BoardModel& model) {
-      if (host.ReadBoard(model, err)) return true;
-      err = "level " + std::to_string(level) + ": " + err;
-      return false;
-    };
-    tintbox::board::BoardModel model;
-    if (!readBoard(model)) {
+    if (!autoplay.PlayLevel(level, err)) {
       std::fprintf(stderr, "autoplay: %s\n", err.c_str());
       return 1;
     }
-    std::vector<bots::Move> plan;
-    if (player == bots::Player::Optimal) {
-      tintbox::solver::SolveOptions so;
-      so.timeLimitSeconds = 5.0;
-      auto solution = tintbox::solver::Solve(model, so);
-      if (solution.moves < 0) {
-        std::fprintf(stderr, "autoplay: level %d: no solution found\n", level);
-        return 1;
-      }
-      for (const auto& step : solution.sequence) plan.push_back({step.piece, step.colour});
-    }
-    const int recommended = start.recommendedMoves;
-    int current = -1, moves = 0;
-    bool ok = true;
-    for (std::size_t i = 0;; ++i) {
-      const session::LevelState now = host.Level();
-      if (now.solved || now.inputBlocked) break;
-      bots::Move m;
-      if (player == bots::Player::Optimal) {
-        if (i >= plan.size()) break;
-        m = plan[i];
-      } else {
-        if (!readBoard(model)) {
-          ok = false;
-          break;
-        }
-        if (model.IsSolved()) break;
-        m = player == bots::Player::Greedy ? bots::GreedyMove(model) : bots::NoviceMove(model, rng);
-        if (!m.Valid()) {
-          err = "the bot found no move";
-          ok = false;
-          break;
-        }
-      }
-      if (m.colour != current || !host.Level().colourPicked) {
-        if (!host.Pick(m.colour, err)) {
-          ok = false;
-          break;
-        }
-        current = m.colour;
-      }
-      if (!host.TapPiece(m.piece, err)) {
-        ok = false;
-        break;
-      }
-      ++moves;
-      host.StepFrames(2);
-      if (!host.RunUntil("idle", 30)) {
-        err = "pieces did not come to rest";
-        ok = false;
-        break;
-      }
-    }
-    // The budget ran out: the level is lost (a revive offer runs out by itself).
-    const bool solved = host.Level().solved;
-    if (ok && !solved) {
-      if (!host.RunUntil("game_over", 60)) {
-        err = "the lost level did not end";
-        ok = false;
-      }
-    }
-    if (ok && solved && !host.RunUntil("can_organize", 30)) {
-      err = "the organization phase did not open";
-      ok = false;
-    }
-    if (ok && solved) {
-      // Hold on the first slot until the last bottle is placed.
-      if (!host.PressPiece(0, err)) ok = false;
-      if (ok && !host.RunUntil("level_complete", 120)) {
-        err = "holding did not complete the level";
-        ok = false;
-      }
-      host.Release();
-    }
-    if (ok && !host.RunUntil("game_over", 60)) {
-      err = "the level did not end";
-      ok = false;
-    }
-    if (!ok) std::fprintf(stderr, "autoplay: level %d: %s\n", level, err.c_str());
-    const session::LevelState end = host.Level();
-    bool win = ok && end.won;
+    if (!level.ok)
+      std::fprintf(stderr, "autoplay: level %d: %s\n", level.level, level.error.c_str());
     ++played;
-    if (win) ++won;
-    if (!ok) broken = true;
-    Json line = Json::Object();
-    Put(line, "level", level);
-    Put(line, "bot", bots::PlayerName(player));
-    Put(line, "win", win);
-    Put(line, "result", win ? "won" : "lost");
-    Put(line, "moves", moves);
-    Put(line, "recommended", recommended);
-    Put(line, "stars", win ? end.stars : 0);
-    Put(line, "money", end.money);
+    if (level.won) ++won;
+    if (!level.ok) broken = true;
     ClearProgress();
-    out << engine::content::DumpJsonLine(line) << "\n";
+    out << engine::content::DumpJsonLine(autoplay.Line(level)) << "\n";
     out.flush();
     ShowProgress(played, levels);
-    if (!ok) break;
-    // The end window's restart button, once it is up.
-    if (!host.Restart(20, err)) {
-      std::fprintf(stderr, "autoplay: level %d: %s\n", level, err.c_str());
+    if (!level.ok) break;
+    if (!autoplay.Next(err)) {
+      std::fprintf(stderr, "autoplay: level %d: %s\n", level.level, err.c_str());
       break;
     }
-    host.RunUntil("scene_loaded", 30);
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   Json summary = Json::Object();

@@ -11,8 +11,14 @@
 // twice and draws once; every step is the same length, so a script replays the same in the
 // browser as headless. The page (src/web/page) reads the save's IndexedDB records before main runs;
 // the save store hands it each frame's changes (engine/store/SaveStoreBrowser.cpp).
+//
+// ?autoplay=N has the solver's bot play N levels through the real input path, as
+// `tintbox --headless --autoplay N` does: one whole level an animation frame, its steps not drawn
+// but the last, so a script can watch a long session's memory in the page (tintbox_autoplay,
+// tintbox_heap).
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <glm/common.hpp>
@@ -35,6 +41,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "session/Autoplay.h"
 #include "session/Options.h"
 #include "session/Session.h"
 #include "web/WebHaptics.h"
@@ -80,7 +87,13 @@ struct WebApp {
   double pending = 0.0;    // real time not yet played, seconds
   bool keepAwake = false;  // the page was asked to hold a screen wake lock
   std::int64_t steps = 0;
-  std::string dump;  // the last dump handed to the page (its memory stays valid until the next)
+  std::string dump;     // the last dump handed to the page (its memory stays valid until the next)
+  bool drawing = true;  // false while the autoplay plays a level out of sight
+  // ?autoplay=N: the bot, the levels it is to play, what it has played so far.
+  std::unique_ptr<session::Autoplay> autoplay;
+  int autoplayLevels = 0, autoplayPlayed = 0, autoplayWon = 0;
+  bool autoplayDone = false;
+  std::string autoplayError;
 };
 
 WebApp* g_app = nullptr;
@@ -102,8 +115,47 @@ int StepsDue(WebApp& app, double nowMs) {
   return n;
 }
 
+// One level of the autoplay, its steps not drawn, then the restart and one drawn step; the game
+// stands still once the run is over.
+void AutoplayFrame(WebApp& app) {
+  if (app.autoplayDone) return;
+  if (app.autoplayPlayed >= app.autoplayLevels) {
+    app.autoplayDone = true;
+    return;
+  }
+  app.drawing = false;
+  session::AutoplayLevel level;
+  std::string err;
+  if (!app.autoplay->PlayLevel(level, err)) {
+    app.autoplayError = err;
+  } else {
+    ++app.autoplayPlayed;
+    if (level.won) ++app.autoplayWon;
+    if (!level.ok)
+      app.autoplayError = "level " + std::to_string(level.level) + ": " + level.error;
+    else if (!app.autoplay->Next(err))
+      app.autoplayError = "level " + std::to_string(level.level) + ": " + err;
+  }
+  app.drawing = true;
+  app.game->Step();
+  ++app.steps;
+  if (!app.autoplayError.empty()) {
+    std::fprintf(stderr, "autoplay: %s\n", app.autoplayError.c_str());
+    app.autoplayDone = true;
+  } else if (app.autoplayPlayed >= app.autoplayLevels) {
+    app.autoplayDone = true;
+  }
+}
+
 void AnimationFrame(void* arg) {
   WebApp& app = *static_cast<WebApp*>(arg);
+  // The page comes up on the first frame, drawn as in play; the autoplay takes the ones after.
+  if (app.autoplay && app.steps > 0) {
+    AutoplayFrame(app);
+    engine::Application::quitRequested = false;
+    app.host.ClearQuit();
+    return;
+  }
   int n = StepsDue(app, emscripten_get_now());
   // ?frames=N stops the game after N steps on a still frame (what `--screenshot --frames N`
   // captures natively).
@@ -228,6 +280,43 @@ EMSCRIPTEN_KEEPALIVE const char* tintbox_layout() {
   return g_app->dump.c_str();
 }
 
+// The run of ?autoplay=N: {"levels": N, "played": P, "won": W, "done": true|false, "error": "..."}
+// (error only when the run broke off), or {} without one.
+EMSCRIPTEN_KEEPALIVE const char* tintbox_autoplay() {
+  using engine::content::Json;
+  using tintbox::web::g_app;
+  if (!g_app || !g_app->autoplay) return "{}";
+  Json out = Json::Object();
+  engine::content::Put(out, "levels", g_app->autoplayLevels);
+  engine::content::Put(out, "played", g_app->autoplayPlayed);
+  engine::content::Put(out, "won", g_app->autoplayWon);
+  engine::content::Put(out, "done", g_app->autoplayDone);
+  if (!g_app->autoplayError.empty()) engine::content::Put(out, "error", g_app->autoplayError);
+  g_app->dump = engine::content::DumpJsonInline(out);
+  return g_app->dump.c_str();
+}
+
+// The allocator's figures, in bytes: what is allocated now ("in_use"), what it has taken from the
+// wasm memory ("footprint"), the most it ever took ("peak_footprint") and the wasm memory's size
+// ("memory"), which never shrinks.
+EMSCRIPTEN_KEEPALIVE const char* tintbox_heap() {
+  using engine::content::Json;
+  using tintbox::web::g_app;
+  if (!g_app) return "{}";
+  const struct mallinfo m = mallinfo();
+  Json out = Json::Object();
+  engine::content::Put(out, "in_use", static_cast<std::int64_t>(static_cast<unsigned>(m.uordblks)));
+  engine::content::Put(out, "footprint",
+                       static_cast<std::int64_t>(static_cast<unsigned>(m.uordblks) +
+                                                 static_cast<unsigned>(m.fordblks)));
+  engine::content::Put(out, "peak_footprint",
+                       static_cast<std::int64_t>(static_cast<unsigned>(m.usmblks)));
+  engine::content::Put(out, "memory",
+                       static_cast<std::int64_t>(__builtin_wasm_memory_size(0)) * 65536);
+  g_app->dump = engine::content::DumpJsonInline(out);
+  return g_app->dump.c_str();
+}
+
 // Game steps played so far (a page or test waits on it instead of on wall-clock time).
 EMSCRIPTEN_KEEPALIVE double tintbox_steps() {
   return tintbox::web::g_app ? static_cast<double>(tintbox::web::g_app->steps) : 0.0;
@@ -289,7 +378,18 @@ int main(int argc, char** argv) {
       tintbox_page_failed(err.c_str());
       return 1;
     }
-    app->game->SetFrame([app] { return app->host.Frame(); }, o.fps);
+    app->game->SetFrame(
+        [app] {
+          if (!app->drawing) app->host.SkipNextDraw();
+          return app->host.Frame();
+        },
+        o.fps);
+    if (o.autoplay >= 0) {
+      // The solver's bot, as headless; the page offers no other.
+      app->autoplay = std::make_unique<session::Autoplay>(*app->game, bots::Player::Optimal,
+                                                          app->game->GetOptions().seed);
+      app->autoplayLevels = o.autoplay;
+    }
     engine::services::Install<window::SdlAudio>(o.content + "/sounds");
     engine::services::Install<web::WebHaptics>();
   } else {

@@ -147,6 +147,10 @@
     if (v !== null && /^[0-9]{1,9}$/.test(v)) args.push(flag, v);
   }
   if (query.get("empty") === "1") args.push("--empty");
+  // A long session played by the bot (a benchmark's): the option parser takes the count or says
+  // why not, and the page shows that instead of the game.
+  const autoplay = query.get("autoplay");
+  if (autoplay !== null) args.push("--autoplay", autoplay);
   // The advert stand-in's cards, which the browser build leaves out (no advert network), for tests.
   const standIns = query.get("standins") === "1";
 
@@ -319,5 +323,8 @@
             smallestTarget: buttons.length ? buttons[0].size : null,
             smallestText: texts.length ? texts[0].px : null};
   };
+  // ?autoplay=N's progress ({levels, played, won, done, error}) and the allocator's figures.
+  window.tintboxAutoplay = () => JSON.parse(Module.UTF8ToString(Module._tintbox_autoplay()));
+  window.tintboxHeap = () => JSON.parse(Module.UTF8ToString(Module._tintbox_heap()));
   window.tintboxSteps = () => (window.Module && Module._tintbox_steps ? Module._tintbox_steps() : 0);
 })();
