@@ -187,10 +187,12 @@ void AnimationFrame(void* arg) {
 extern "C" {
 
 // The session's state dump, the same JSON line as the headless host's `{"dump": true}` (it also
-// starts the next "since the last dump" lists). Valid until the next call.
+// starts the next "since the last dump" lists; the first call's lists start with it). Valid until
+// the next call.
 EMSCRIPTEN_KEEPALIVE const char* tintbox_dump() {
   using tintbox::web::g_app;
   if (!g_app || !g_app->game) return "{}";
+  g_app->game->SetRecordsRead(true);
   g_app->dump = engine::content::DumpJsonLine(g_app->game->Dump());
   return g_app->dump.c_str();
 }
@@ -378,6 +380,10 @@ int main(int argc, char** argv) {
       tintbox_page_failed(err.c_str());
       return 1;
     }
+    // What a dump lists since the last one (hooks run, keys saved, analytics calls) is kept only
+    // once the page has read a dump: a player's page never does, and a long session would keep
+    // every hook call of every level it played.
+    app->game->SetRecordsRead(false);
     app->game->SetFrame(
         [app] {
           if (!app->drawing) app->host.SkipNextDraw();

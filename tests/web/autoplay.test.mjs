@@ -1,5 +1,6 @@
 // ?autoplay=N: the solver's bot plays N levels in the page, as the headless autoplay does, for a
 // benchmark to watch a long session; a count the game's option parser refuses is shown, not played.
+// A page keeps what a dump lists only once something reads dumps.
 import {test} from "node:test";
 import assert from "node:assert/strict";
 import {dump, openGame, phoneContext, steps, useSiteAndBrowser} from "./harness.mjs";
@@ -14,6 +15,9 @@ test("?autoplay=2 wins two levels through the page and stands still on the third
                      {levels: 2, played: 2, won: 2, done: true});
     const d = await dump(page);
     assert.equal(d.progress.level, 3);
+    // Nothing had asked for a dump: the hooks, saves and analytics calls of the two levels were
+    // not kept for one.
+    assert.deepEqual([d.hooks.length, d.saved_keys.length, d.analytics.length], [0, 0, 0]);
     const heap = await page.evaluate(() => window.tintboxHeap());
     assert.ok(heap.in_use > 0 && heap.in_use <= heap.footprint &&
               heap.footprint <= heap.peak_footprint && heap.peak_footprint <= heap.memory,
