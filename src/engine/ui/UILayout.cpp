@@ -29,7 +29,8 @@ struct LayoutAccess {
 namespace {
 
 // Compared bit for bit, as the transforms compare their poses: -0 and 0 give different results
-// further on, and a NaN is never equal, so it is placed again every pass as before.
+// further on, so they differ here too. A NaN with the bits it had counts as unchanged: placing it
+// again would give the same bits (or, through the move carried back, a NaN anchored position).
 std::uint64_t Bits(const glm::vec2& v) {
   std::uint64_t b;
   std::memcpy(&b, &v, sizeof b);
