@@ -8,6 +8,7 @@
 
 #include "../tests/content/TestTypes.h"
 #include "RoundTrip.h"
+#include "engine/content/Registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static engine::content::Content* content = [] {

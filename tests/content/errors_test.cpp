@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestTypes.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 
 using namespace engine;

@@ -9,6 +9,7 @@
 #include "TestPaths.h"
 #include "../../fuzz/RoundTrip.h"
 #include "TestTypes.h"
+#include "engine/content/Registry.h"
 
 namespace {
 

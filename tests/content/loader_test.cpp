@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "TestTypes.h"
+#include "engine/content/Registry.h"
 #include "engine/content/Writer.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"

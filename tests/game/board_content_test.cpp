@@ -11,6 +11,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/board/ColourTemplates.h"
 #include "game/board/MaterialConfig.h"
+#include "engine/core/Engine.h"
+#include "game/board/Item.h"
+#include "game/board/LevelBuilder.h"
 
 using namespace boardtest;
 

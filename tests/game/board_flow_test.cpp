@@ -3,6 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/board/ItemConfig.h"
+#include "game/board/LevelManager.h"
+#include "game/board/LevelProgress.h"
+#include "game/presentation/CameraManager.h"
+#include "game/presentation/InstructionManager.h"
+#include "game/progress/KIT.h"
+#include "game/progress/LevelData.h"
 
 using namespace boardtest;
 

@@ -7,6 +7,15 @@
 #include <string>
 
 #include "board_fixture.h"
+#include "engine/core/Engine.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "game/board/Item.h"
+#include "game/board/LevelBuilder.h"
+#include "game/board/LevelProgress.h"
+#include "game/board/MaterialConfig.h"
+#include "game/board/Polish.h"
+#include "game/progress/LevelData.h"
 
 using namespace boardtest;
 

@@ -4,6 +4,12 @@
 
 #include "board_fixture.h"
 #include "game/board/Neighbours.h"
+#include "engine/core/Engine.h"
+#include "game/board/Item.h"
+#include "game/board/ItemConfig.h"
+#include "game/board/LevelBuilder.h"
+#include "game/board/LevelProgress.h"
+#include "game/progress/LevelData.h"
 
 using namespace boardtest;
 

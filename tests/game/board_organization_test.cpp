@@ -3,6 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/services/Services.h"
+#include "game/board/Item.h"
+#include "game/board/LevelBuilder.h"
+#include "game/board/LevelManager.h"
+#include "game/progress/KIT.h"
+#include "game/progress/LevelData.h"
 
 using namespace boardtest;
 

@@ -13,6 +13,10 @@
 #include "engine/content/Content.h"
 #include "game/board/ItemConfig.h"
 #include "game/progress/PlayableCheck.h"
+#include "engine/core/Engine.h"
+#include "game/board/Item.h"
+#include "game/board/LevelBuilder.h"
+#include "game/board/LevelManager.h"
 
 using namespace boardtest;
 

@@ -6,6 +6,17 @@
 
 #include "board_fixture.h"
 #include "game/presentation/TapReaction.h"
+#include "engine/core/Engine.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tween.h"
+#include "game/board/Item.h"
+#include "game/board/ItemConfig.h"
+#include "game/board/LevelBuilder.h"
+#include "game/board/LevelManager.h"
+#include "game/board/LevelProgress.h"
+#include "game/board/MaterialConfig.h"
+#include "game/progress/KIT.h"
+#include "game/progress/LevelData.h"
 
 using namespace boardtest;
 

@@ -3,6 +3,14 @@
 #include "game/ui/BonusProgress.h"
 #include "game/ui/Booster.h"
 #include "interface_fixture.h"
+#include "engine/core/Engine.h"
+#include "engine/store/SaveStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/progress/KIT.h"
+#include "game/ui/CashManager.h"
+#include "game/ui/EventManager.h"
+#include "game/ui/InterfaceManager.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
 // The event hub: hook order, the switches, the restart button and unset hooks.
 #include "engine/services/Audio.h"
 #include "interface_fixture.h"
+#include "engine/core/Engine.h"
+#include "engine/store/SaveStore.h"
+#include "game/progress/KIT.h"
+#include "game/ui/EventManager.h"
 
 namespace {
 

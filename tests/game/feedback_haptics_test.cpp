@@ -4,6 +4,10 @@
 #include "board_fixture.h"
 #include "game/presentation/Feedback.h"
 #include "game/presentation/Vibration.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Services.h"
+#include "game/progress/KIT.h"
+#include "game/progress/LevelData.h"
 
 using namespace boardtest;
 

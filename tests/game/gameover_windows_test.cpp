@@ -2,6 +2,13 @@
 #include "game/ui/GameOverWindow.h"
 #include "game/ui/ReviveController.h"
 #include "interface_fixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Text.h"
+#include "game/presentation/MediaManager.h"
+#include "game/progress/KIT.h"
+#include "game/progress/LevelData.h"
+#include "game/ui/InterfaceManager.h"
 
 namespace {
 

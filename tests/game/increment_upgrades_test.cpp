@@ -5,6 +5,13 @@
 #include "game/ui/BonusUpgrade.h"
 #include "game/ui/ReviveContinuation.h"
 #include "interface_fixture.h"
+#include "engine/core/Engine.h"
+#include "engine/store/SaveStore.h"
+#include "engine/ui/Text.h"
+#include "game/progress/KIT.h"
+#include "game/ui/EventManager.h"
+#include "game/ui/IncrementManager.h"
+#include "game/ui/InterfaceManager.h"
 
 namespace {
 

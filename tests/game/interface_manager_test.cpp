@@ -3,6 +3,15 @@
 #include <set>
 
 #include "interface_fixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/store/SaveStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/presentation/MediaManager.h"
+#include "game/progress/KIT.h"
+#include "game/ui/EventManager.h"
+#include "game/ui/InterfaceManager.h"
 
 namespace {
 

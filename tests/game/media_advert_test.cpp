@@ -3,6 +3,13 @@
 #include "engine/services/AdvertStandIn.h"
 #include "engine/services/Clock.h"
 #include "interface_fixture.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/store/SaveStore.h"
+#include "engine/ui/Text.h"
+#include "game/presentation/MediaManager.h"
+#include "game/ui/EventManager.h"
+#include "game/ui/InterfaceManager.h"
 
 namespace {
 

@@ -2,6 +2,12 @@
 // hooks.
 #include "engine/services/Clock.h"
 #include "interface_fixture.h"
+#include "engine/core/Engine.h"
+#include "engine/store/SaveStore.h"
+#include "game/presentation/MediaManager.h"
+#include "game/progress/KIT.h"
+#include "game/ui/EventManager.h"
+#include "game/ui/InterfaceManager.h"
 
 namespace {
 

@@ -9,6 +9,16 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "game/ui/UILayout.h"
 #include "game/ui/UILayoutItem.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
+#include "game/board/Item.h"
+#include "game/board/LevelBuilder.h"
+#include "game/board/LevelProgress.h"
+#include "game/board/MaterialConfig.h"
+#include "game/presentation/InstructionManager.h"
+#include "game/progress/KIT.h"
+#include "game/progress/LevelData.h"
 
 using namespace boardtest;
 

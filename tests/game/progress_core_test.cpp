@@ -6,6 +6,9 @@
 #include "board_fixture.h"
 #include "engine/services/Clock.h"
 #include "game/progress/Core.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Services.h"
+#include "game/board/Item.h"
 
 using namespace boardtest;
 

@@ -12,6 +12,13 @@
 #include "game/progress/StartManager.h"
 #include "game/ui/CashManager.h"
 #include "game/ui/InterfaceManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Services.h"
+#include "engine/store/SaveStore.h"
+#include "game/presentation/InstructionManager.h"
+#include "game/progress/KIT.h"
+#include "game/progress/LevelData.h"
 
 using namespace boardtest;
 

@@ -3,6 +3,12 @@
 
 #include "board_fixture.h"
 #include "interface_fixture.h"
+#include "engine/core/Engine.h"
+#include "engine/store/SaveStore.h"
+#include "engine/ui/Text.h"
+#include "game/progress/KIT.h"
+#include "game/ui/CashManager.h"
+#include "game/ui/InterfaceManager.h"
 
 namespace {
 

@@ -4,6 +4,10 @@
 
 #include "board_fixture.h"
 #include "game/progress/GameManager.h"
+#include "engine/core/Engine.h"
+#include "engine/store/SaveStore.h"
+#include "game/progress/KIT.h"
+#include "game/progress/LevelData.h"
 
 using namespace boardtest;
 

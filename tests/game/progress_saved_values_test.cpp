@@ -10,6 +10,9 @@
 
 #include "board_fixture.h"
 #include "game/ui/IncrementManager.h"
+#include "engine/core/Engine.h"
+#include "engine/store/SaveStore.h"
+#include "game/progress/KIT.h"
 
 namespace {
 
