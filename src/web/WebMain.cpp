@@ -116,7 +116,7 @@ int StepsDue(WebApp& app, double nowMs) {
 }
 
 // One level of the autoplay, its steps not drawn, then the restart and one drawn step; the game
-// stands still once the run is over.
+// stands still once the run is over, on the next level.
 void AutoplayFrame(WebApp& app) {
   if (app.autoplayDone) return;
   if (app.autoplayPlayed >= app.autoplayLevels) {
@@ -136,6 +136,10 @@ void AutoplayFrame(WebApp& app) {
     else if (!app.autoplay->Next(err))
       app.autoplayError = "level " + std::to_string(level.level) + ": " + err;
   }
+  // The run ends on the next level up and ready to play, as a player would find it (so its
+  // figures compare with a page that played any other number of levels).
+  if (app.autoplayError.empty() && app.autoplayPlayed >= app.autoplayLevels)
+    for (int i = 0; i < 60 * 30 && !app.game->Level().ready; ++i) app.game->Step();
   app.drawing = true;
   app.game->Step();
   ++app.steps;

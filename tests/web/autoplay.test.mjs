@@ -15,6 +15,7 @@ test("?autoplay=2 wins two levels through the page and stands still on the third
                      {levels: 2, played: 2, won: 2, done: true});
     const d = await dump(page);
     assert.equal(d.progress.level, 3);
+    assert.ok(d.pieces.length > 0, "the third level's board is up");
     // Nothing had asked for a dump: the hooks, saves and analytics calls of the two levels were
     // not kept for one.
     assert.deepEqual([d.hooks.length, d.saved_keys.length, d.analytics.length], [0, 0, 0]);
