@@ -212,4 +212,32 @@ TEST(ScriptCommands, TheDocumentedExampleWinsLevelOne) {
   EXPECT_TRUE(progress->Find("game_win")->AsBool()) << out.str();
 }
 
+// The conditions a window script waits on while a real pointer plays hold only once the game has
+// taken the pick and the move (until then the waits run out).
+TEST(ScriptCommands, ColourSelectedAndMovedWaitForThePickAndTheMove) {
+  tintbox::session::ThrowawaySave scratch;
+  ASSERT_TRUE(scratch.Made()) << scratch.Error();
+  tintbox::session::Options o;
+  o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
+  o.save = scratch.Path();
+  tintbox::session::Session s(o);
+  std::string err;
+  ASSERT_TRUE(s.Boot(err)) << err;
+  ASSERT_TRUE(s.RunUntil("scene_loaded", 10));
+  s.StepFrames(5);
+  EXPECT_FALSE(s.RunUntil("color_selected", 0.5));
+  EXPECT_FALSE(s.RunUntil("moved", 0.5));
+  auto play = [&](const char* line) {
+    std::vector<Command> cmds;
+    std::ostringstream out;
+    ASSERT_TRUE(ParseScript(line, cmds, err)) << err;
+    ASSERT_TRUE(s.RunScript(cmds, out, err)) << err;
+  };
+  play(R"({"pick": 1})");
+  EXPECT_TRUE(s.RunUntil("color_selected", 0.1));
+  EXPECT_FALSE(s.RunUntil("moved", 0.5));
+  play(R"({"tap": 0})");
+  EXPECT_TRUE(s.RunUntil("moved", 0.1));
+}
+
 }  // namespace
