@@ -7,7 +7,8 @@
 # each source defines at namespace scope (the code is clang-formatted: those lines start in column
 # 0) and compiles alone each file that would give a name a second meaning in the batches.
 # What a using-directive brings in cannot be read this way: a file it misleads goes on its
-# target's own list (the source property SKIP_UNITY_BUILD_INCLUSION).
+# target's own list (the source property SKIP_UNITY_BUILD_INCLUSION). A file with compile
+# definitions or options of its own compiles alone too, as they would reach its whole batch.
 
 # What a source declares at namespace scope, into OUT: NAME=WHAT entries. WHAT is the line of a
 # using-declaration or alias (two files may well say the same one), else the file itself (two files
@@ -91,13 +92,54 @@ function(tintbox_unity target)
       endforeach()
     endif()
   endforeach()
-  if(alone)
-    set_source_files_properties(${alone} DIRECTORY ${dir} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # Our own batch files, not CMake's UNITY_BUILD: CMake's include each source by its absolute path,
+  # so every clone's batches differ and the compiler cache never serves one clone's to another.
+  # These include each source relative to the batch file (the build folder lies in the clone).
+  get_target_property(bin ${target} BINARY_DIR)
+  set(batch_dir "${bin}/${target}.batches")
+  set(in_batches "")
+  foreach(file IN LISTS files)
+    set(own "")
+    foreach(property SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS
+                     INCLUDE_DIRECTORIES)
+      get_source_file_property(value ${file} DIRECTORY ${dir} ${property})
+      if(value)
+        set(own ${property})
+      endif()
+    endforeach()
+    if(own)
+      message(VERBOSE "unity: ${target}: ${file} compiles alone (${own})")
+    elseif(NOT file IN_LIST alone)
+      list(APPEND in_batches ${file})
+    endif()
+  endforeach()
+  set(batch_files "")
+  set(text "")
+  set(count 0)
+  list(LENGTH in_batches n_batched)
+  foreach(file IN LISTS in_batches)
+    file(RELATIVE_PATH rel ${batch_dir} ${file})
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${count} % 8")
+    if(left EQUAL 0 OR count EQUAL n_batched)
+      list(LENGTH batch_files n)
+      set(batch "${batch_dir}/batch_${n}.cpp")
+      # Written only when it changes, so a new configure run recompiles no batch for nothing.
+      file(CONFIGURE OUTPUT ${batch} @ONLY
+           CONTENT "/* ${target}: a batch of sources (cmake/Unity.cmake) */\n${text}")
+      list(APPEND batch_files ${batch})
+      set(text "")
+    endif()
+  endforeach()
+  if(in_batches)
+    # Still the target's sources (IDEs list them; a change recompiles the batch that includes it).
+    set_source_files_properties(${in_batches} DIRECTORY ${dir} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${batch_files})
   endif()
   list(LENGTH alone n_alone)
   list(LENGTH files n_files)
   message(VERBOSE "unity: ${target}: ${n_files} sources, ${n_alone} compiled alone")
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # In a batch each source is an included file, so GCC warns when a class in an anonymous
     # namespace (a test fixture) is the base of one outside it (the tests TEST_F declares).
