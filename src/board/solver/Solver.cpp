@@ -1,5 +1,7 @@
 // Iterative deepening over the board's patches with a transposition table of proven lower bounds,
-// seeded by a beam search whose answer stands when the exact search runs out of time.
+// seeded by a beam search whose answer stands when the exact search runs out of time. Every stage
+// keeps its place in members rather than on the call stack, so a search can stop after any node
+// and carry on later (a frame's share at a time) with the very same answer.
 //
 // Index:
 //   [SECTION] The cell graph
@@ -25,6 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kInfinity = 1 << 20;
 constexpr int kFound = -1;
+constexpr int kPaused = -2;
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] The cell graph
@@ -181,6 +184,9 @@ struct Region {
 
 class Searcher {
  public:
+  // Where a stage stands after a call: finished one way or the other, or stopped for the slice.
+  enum class Progress { kPaused, kFound, kNone };
+
   Searcher(const Graph& graph, const SolveOptions& options, Clock::time_point deadline)
       : g_(graph),
         tableBits_(std::clamp(options.tableBits, 14, 28)),
@@ -335,108 +341,144 @@ class Searcher {
     return Clock::now() >= deadline_ || (nodeLimit_ && nodes_ >= nodeLimit_);
   }
 
-  // Iterative deepening. Returns the moves of an optimal solution shorter than `upperBound`, or
-  // nothing with `proven` telling whether none exists below that bound.
-  bool Deepen(const std::vector<std::uint8_t>& start, int upperBound, std::vector<Move>& out,
-              int& lowerBound) {
-    if (!table_) table_ = std::make_unique<BoundTable>(tableBits_);
-    cur_.assign(1, start);
-    int threshold = std::max(lowerBound, Heuristic(start.data(), ColourCount(start.data())));
-    lowerBound = threshold;
-    while (threshold < upperBound) {
-      path_.clear();
-      // Depth never passes the threshold; sized up front so frames stay put while in use.
-      if (static_cast<int>(frames_.size()) < threshold + 1) frames_.resize(threshold + 1);
-      if (static_cast<int>(cur_.size()) < threshold + 2) cur_.resize(threshold + 2);
-      int anchor = 0;
-      Eccentricity(start.data(), 0, anchor);
-      const int result = Dfs(0, threshold, Hash(start), anchor);
-      if (aborted_) return false;
-      if (result == kFound) {
-        out = path_;
-        lowerBound = threshold;
-        return true;
-      }
-      threshold = result;
-      lowerBound = std::min(threshold, upperBound);
-      if (threshold >= kInfinity) break;
-    }
-    return false;
+  // The end of the current slice: after `nodes` more nodes (0: no cap) or at `until` (unset: no
+  // end), whichever comes first. A slice always does some work, so every call moves on.
+  void SetSlice(std::uint64_t nodes, Clock::time_point until) {
+    sliceStart_ = nodes_;
+    sliceEnd_ = nodes ? nodes_ + nodes : 0;
+    sliceUntil_ = until;
+  }
+  bool PauseDue() {
+    if (nodes_ == sliceStart_) return false;
+    if (sliceEnd_ && nodes_ >= sliceEnd_) return true;
+    return sliceUntil_ != Clock::time_point{} && (++clockChecks_ & 7) == 0 &&
+           Clock::now() >= sliceUntil_;
   }
 
-  // The best sequence a beam of `width` states finds, or nothing.
-  // The first, narrowest beam runs to its end whatever the clock says, so there is always an answer
-  // to fall back on.
-  bool Beam(const std::vector<std::uint8_t>& start, int width, int maxDepth, bool timed,
-            std::vector<Move>& out) {
-    struct Node {
-      int parent;
-      Move move;
-      int score;
-      std::uint64_t hash;
-    };
-    std::vector<std::vector<Node>> levels(1, std::vector<Node>{{-1, {}, 0, Hash(start)}});
-    std::vector<std::vector<std::uint8_t>> states(1, start), nextStates;
-    std::vector<Region> regions;
-    std::vector<int> pool;
-    for (int depth = 0; depth < maxDepth; ++depth) {
-      struct Candidate {
-        int parent;
-        Move move;
-        int score;
-        std::uint64_t hash;
-      };
-      std::vector<Candidate> candidates;
-      std::unordered_set<std::uint64_t> unique;
-      for (int s = 0; s < static_cast<int>(states.size()); ++s) {
-        if (timed && OverBudget()) return false;
-        std::vector<std::uint8_t> child = states[s];
-        Regions(states[s].data(), regions, pool);
-        for (const Region& r : regions) {
+  // Iterative deepening for an optimal solution shorter than `upperBound`. Start with
+  // BeginDeepen, then call ContinueDeepen until it has not paused: kFound leaves the moves in
+  // `out`, kNone means none exists below the bound, unless the search was aborted (Aborted()).
+  // DeepenLowerBound() is the bound proven so far.
+  void BeginDeepen(const std::vector<std::uint8_t>& start, int upperBound, int lowerBound) {
+    if (!table_) table_ = std::make_unique<BoundTable>(tableBits_);
+    start_ = start;
+    cur_.assign(1, start);
+    threshold_ = std::max(lowerBound, Heuristic(start.data(), ColourCount(start.data())));
+    lowerBound_ = threshold_;
+    upperBound_ = upperBound;
+    inIteration_ = false;
+  }
+
+  Progress ContinueDeepen(std::vector<Move>& out) {
+    while (true) {
+      if (!inIteration_) {
+        if (threshold_ >= upperBound_) return Progress::kNone;
+        path_.clear();
+        // Depth never passes the threshold; sized up front so frames stay put while in use.
+        if (static_cast<int>(frames_.size()) < threshold_ + 1) frames_.resize(threshold_ + 1);
+        if (static_cast<int>(cur_.size()) < threshold_ + 2) cur_.resize(threshold_ + 2);
+        int anchor = 0;
+        Eccentricity(start_.data(), 0, anchor);
+        depth_ = 0;
+        entering_ = true;
+        frames_[0].hash = Hash(start_);
+        frames_[0].anchor = anchor;
+        inIteration_ = true;
+      }
+      const int result = Dfs();
+      if (result == kPaused) return Progress::kPaused;
+      inIteration_ = false;
+      if (aborted_) return Progress::kNone;
+      if (result == kFound) {
+        out = path_;
+        lowerBound_ = threshold_;
+        return Progress::kFound;
+      }
+      threshold_ = result;
+      lowerBound_ = std::min(threshold_, upperBound_);
+      if (threshold_ >= kInfinity) return Progress::kNone;
+    }
+  }
+  int DeepenLowerBound() const { return lowerBound_; }
+
+  // The best sequence a beam of `width` states finds, or nothing (also when the budget runs out,
+  // `timed`). Start with BeginBeam, then call ContinueBeam until it has not paused.
+  void BeginBeam(const std::vector<std::uint8_t>& start, int width, int maxDepth, bool timed) {
+    beam_ = BeamRun{};
+    beam_.width = width;
+    beam_.maxDepth = maxDepth;
+    beam_.timed = timed;
+    beam_.levels.assign(1, std::vector<BeamNode>{{-1, {}, 0, Hash(start)}});
+    beam_.states.assign(1, start);
+  }
+
+  Progress ContinueBeam(std::vector<Move>& out) {
+    BeamRun& b = beam_;
+    for (; b.depth < b.maxDepth; ++b.depth, b.depthOpen = false) {
+      if (!b.depthOpen) {
+        b.candidates.clear();
+        b.unique.clear();
+        b.s = 0;
+        b.stateOpen = false;
+        b.depthOpen = true;
+      }
+      for (; b.s < static_cast<int>(b.states.size()); ++b.s, b.stateOpen = false) {
+        const std::vector<std::uint8_t>& state = b.states[b.s];
+        if (!b.stateOpen) {
+          if (PauseDue()) return Progress::kPaused;
+          if (b.timed && OverBudget()) return Progress::kNone;
+          b.child = state;
+          Regions(state.data(), b.regions, b.pool);
+          b.r = 0;
+          b.stateOpen = true;
+        }
+        for (; b.r < b.regions.size(); ++b.r) {
           // A big board spends long on one state: the limit is looked at for each patch.
-          if (timed && OverBudget()) return false;
-          const int old = states[s][r.cell];
-          const std::uint64_t useful = UsefulColours(states[s].data(), r, pool);
+          if (PauseDue()) return Progress::kPaused;
+          if (b.timed && OverBudget()) return Progress::kNone;
+          const Region& r = b.regions[b.r];
+          const int old = state[r.cell];
+          const std::uint64_t useful = UsefulColours(state.data(), r, b.pool);
           for (int colour = 0; colour < g_.palette; ++colour) {
             if (colour == old || !((useful >> (colour & 63)) & 1)) continue;
             for (int i = r.begin; i < r.end; ++i)
-              child[pool[i]] = static_cast<std::uint8_t>(colour);
-            const int count = ColourCount(child.data());
-            const std::uint64_t hash = Hash(child);
+              b.child[b.pool[i]] = static_cast<std::uint8_t>(colour);
+            const int count = ColourCount(b.child.data());
+            const std::uint64_t hash = Hash(b.child);
             if (count == 1) {
               out.clear();
               out.push_back({r.cell, colour});
-              for (int at = s, d = depth; d > 0; at = levels[d][at].parent, --d)
-                out.push_back(levels[d][at].move);
+              for (int at = b.s, d = b.depth; d > 0; at = b.levels[d][at].parent, --d)
+                out.push_back(b.levels[d][at].move);
               std::reverse(out.begin(), out.end());
-              return true;
+              return Progress::kFound;
             }
             ++nodes_;
-            if (unique.insert(hash).second) {
-              const int score = Heuristic(child.data(), count) * 4096 + RegionCount(child.data());
-              candidates.push_back({s, {r.cell, colour}, score, hash});
+            if (b.unique.insert(hash).second) {
+              const int score =
+                  Heuristic(b.child.data(), count) * 4096 + RegionCount(b.child.data());
+              b.candidates.push_back({b.s, {r.cell, colour}, score, hash});
             }
-            for (int i = r.begin; i < r.end; ++i) child[pool[i]] = static_cast<std::uint8_t>(old);
+            for (int i = r.begin; i < r.end; ++i)
+              b.child[b.pool[i]] = static_cast<std::uint8_t>(old);
           }
         }
       }
-      if (candidates.empty()) return false;
-      const std::size_t keep = std::min<std::size_t>(candidates.size(), width);
-      std::partial_sort(candidates.begin(), candidates.begin() + keep, candidates.end(),
-                        [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
-      candidates.resize(keep);
-      std::vector<Node> level;
-      nextStates.clear();
-      for (const Candidate& c : candidates) {
-        level.push_back({c.parent, c.move, c.score, c.hash});
-        std::vector<std::uint8_t> child = states[c.parent];
+      if (b.candidates.empty()) return Progress::kNone;
+      const std::size_t keep = std::min<std::size_t>(b.candidates.size(), b.width);
+      std::partial_sort(b.candidates.begin(), b.candidates.begin() + keep, b.candidates.end(),
+                        [](const BeamNode& x, const BeamNode& y) { return x.score < y.score; });
+      b.candidates.resize(keep);
+      std::vector<std::vector<std::uint8_t>> next;
+      for (const BeamNode& c : b.candidates) {
+        std::vector<std::uint8_t> child = b.states[c.parent];
         Apply(child, c.move);
-        nextStates.push_back(std::move(child));
+        next.push_back(std::move(child));
       }
-      levels.push_back(std::move(level));
-      states.swap(nextStates);
+      b.levels.push_back(b.candidates);
+      b.states.swap(next);
     }
-    return false;
+    return Progress::kNone;
   }
 
   void Apply(std::vector<std::uint8_t>& colours, const Move& move) {
@@ -468,6 +510,10 @@ class Searcher {
     std::uint64_t hash;
   };
   struct Frame {
+    std::uint64_t hash = 0;  // of the state at this depth
+    int anchor = 0;
+    int least = kInfinity;  // the least f-value beyond the threshold seen below it so far
+    std::size_t next = 0;   // the next child (in `order`) to walk into
     std::vector<Region> regions;
     std::vector<int> pool;
     std::vector<Child> children;
@@ -475,16 +521,77 @@ class Searcher {
     std::vector<int> order;
     std::vector<int> cellsOf;
   };
+  struct BeamNode {
+    int parent;
+    Move move;
+    int score;
+    std::uint64_t hash;
+  };
+  // A beam's place: the depth, the state and the patch of that state it is at.
+  struct BeamRun {
+    int width = 0, maxDepth = 0;
+    bool timed = false;
+    std::vector<std::vector<BeamNode>> levels;
+    std::vector<std::vector<std::uint8_t>> states;
+    std::vector<BeamNode> candidates;
+    std::unordered_set<std::uint64_t> unique;
+    int depth = 0, s = 0;
+    std::size_t r = 0;
+    bool depthOpen = false, stateOpen = false;
+    std::vector<std::uint8_t> child;
+    std::vector<Region> regions;
+    std::vector<int> pool;
+  };
 
-  // Returns kFound, or the least f-value beyond the threshold seen below this state.
-  int Dfs(int depth, int threshold, std::uint64_t hash, int anchor) {
-    if (TimeUp()) return kInfinity;
+  // One iteration's depth-first walk below the threshold, kept in `frames_` rather than on the
+  // call stack so that it can stop before any node and go on from there. Returns kFound (the way
+  // is in `path_`), kPaused, or the least f-value beyond the threshold seen (kInfinity when
+  // aborted).
+  int Dfs() {
+    while (true) {
+      int result = 0;
+      if (entering_) {
+        if (PauseDue()) return kPaused;
+        if (TimeUp()) return kInfinity;
+        entering_ = false;
+        if (Expand(depth_)) return kFound;
+      }
+      Frame& f = frames_[depth_];
+      if (f.next < f.order.size()) {
+        const int i = f.order[f.next++];
+        const Child c = f.children[i];
+        const auto at = f.states.begin() + static_cast<std::ptrdiff_t>(i) * g_.cells;
+        cur_[depth_ + 1].assign(at, at + g_.cells);
+        path_.push_back(c.move);
+        ++depth_;
+        frames_[depth_].hash = c.hash;
+        frames_[depth_].anchor = c.anchor;
+        entering_ = true;
+        continue;
+      }
+      if (f.least < kInfinity) table_->Raise(f.hash, f.least - depth_);
+      result = f.least;
+      if (depth_ == 0) return result;
+      --depth_;
+      path_.pop_back();
+      Frame& parent = frames_[depth_];
+      parent.least = std::min(parent.least, result);
+    }
+  }
+
+  // Makes the children of the state at `depth` worth a visit, in order; true when one of them is
+  // the solved board (its move is then on `path_`).
+  bool Expand(int depth) {
+    const int threshold = threshold_;
     Frame& f = frames_[depth];
+    const std::uint64_t hash = f.hash;
+    const int anchor = f.anchor;
     const std::vector<std::uint8_t>& state = cur_[depth];
     Regions(state.data(), f.regions, f.pool);
     f.children.clear();
     f.states.clear();
-    int least = kInfinity;
+    f.next = 0;
+    f.least = kInfinity;
     // Cells of each colour, so that a child's colour count costs nothing.
     f.cellsOf.assign(g_.palette, 0);
     int colourCount = 0;
@@ -504,10 +611,10 @@ class Searcher {
             colourCount - (f.cellsOf[old] == size ? 1 : 0) + (f.cellsOf[colour] == 0 ? 1 : 0);
         if (count == 1) {
           path_.push_back({r.cell, colour});
-          return kFound;
+          return true;
         }
         if (lastMove || depth + count > threshold) {
-          least = std::min(least, depth + 1 + std::max(1, count - 1));
+          f.least = std::min(f.least, depth + 1 + std::max(1, count - 1));
           continue;
         }
         std::uint64_t h = hash;
@@ -522,7 +629,7 @@ class Searcher {
         if (depth + 1 + bound <= threshold)
           bound = std::max(bound, HeuristicFrom(child.data(), count, anchor, far));
         if (depth + 1 + bound > threshold) {
-          least = std::min(least, depth + 1 + bound);
+          f.least = std::min(f.least, depth + 1 + bound);
         } else {
           f.children.push_back({{r.cell, colour}, bound, far, h});
           f.states.insert(f.states.end(), child.begin(), child.end());
@@ -534,20 +641,7 @@ class Searcher {
     std::iota(f.order.begin(), f.order.end(), 0);
     std::stable_sort(f.order.begin(), f.order.end(),
                      [&](int a, int b) { return f.children[a].bound < f.children[b].bound; });
-    for (std::size_t k = 0; k < f.order.size(); ++k) {
-      const int i = f.order[k];
-      const Child c = f.children[i];
-      cur_[depth + 1].assign(f.states.begin() + static_cast<std::ptrdiff_t>(i) * g_.cells,
-                             f.states.begin() + static_cast<std::ptrdiff_t>(i + 1) * g_.cells);
-      path_.push_back(c.move);
-      const int result = Dfs(depth + 1, threshold, c.hash, c.anchor);
-      if (result == kFound) return kFound;
-      path_.pop_back();
-      if (aborted_) return kInfinity;
-      least = std::min(least, result);
-    }
-    if (least < kInfinity) table_->Raise(hash, least - depth);
-    return least;
+    return false;
   }
 
   const Graph& g_;
@@ -567,6 +661,16 @@ class Searcher {
   std::uint64_t nodes_ = 0;
   std::uint64_t nodeLimit_ = 0;
   bool aborted_ = false;
+  std::uint64_t sliceStart_ = 0, sliceEnd_ = 0;
+  Clock::time_point sliceUntil_{};
+  std::uint32_t clockChecks_ = 0;
+  // The deepening's place: the iteration's threshold, the bounds, and the walk's depth.
+  std::vector<std::uint8_t> start_;
+  int threshold_ = 0, lowerBound_ = 0, upperBound_ = 0;
+  bool inIteration_ = false;
+  int depth_ = 0;
+  bool entering_ = false;  // frames_[depth_] is still to be counted and expanded
+  BeamRun beam_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -612,81 +716,206 @@ std::vector<Step> ToSteps(const Graph& g, const std::vector<Move>& moves) {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Solve, the lower bound, the text account
 
-Solution Solve(const board::BoardModel& board, const SolveOptions& options) {
-  const auto called = Clock::now();
-  const auto started = options.since == Clock::time_point{} ? called : options.since;
-  const auto deadline =
-      started + std::chrono::duration_cast<Clock::duration>(
-                    std::chrono::duration<double>(std::max(0.0, options.timeLimitSeconds)));
-  Solution solution;
-  const auto finish = [&]() {
-    solution.seconds = std::chrono::duration<double>(Clock::now() - called).count();
-    return solution;
-  };
-  if (board.IsSolved()) {
-    solution.moves = 0;
-    solution.proven = true;
-    return finish();
-  }
-  const Graph graph = BuildGraph(board);
-  if (CanNeverMatch(graph)) {
-    solution.proven = true;
-    return finish();
-  }
-  // Spent already (on reading and building the board): nothing more is tried.
-  if (Clock::now() >= deadline) return finish();
-  Searcher searcher(graph, options, deadline);
-  solution.lowerBound =
-      searcher.Heuristic(graph.colours.data(), searcher.ColourCount(graph.colours.data()));
+// The stages in the order they run: the narrow beam's quick answer, the exact search, and, when
+// that gives up, two wider beams.
+enum class Stage { kQuick, kExact, kWide, kWidest, kDone };
 
-  // A quick answer first: it bounds the exact search and stands if that runs out of time.
-  std::vector<Move> best;
+struct Search::State {
+  SolveOptions options;
+  Graph graph;
+  std::unique_ptr<Searcher> searcher;
+  Stage stage = Stage::kDone;
+  Solution solution;
+  // Time spent inside the constructor and Run (the answer's seconds), and what the time limit has
+  // counted: the same, plus the time before the constructor since `options.since`. The time
+  // between calls is nobody's.
+  Clock::duration worked{}, charged{};
+  std::vector<Move> best, found;
   bool haveBest = false;
-  const auto consider = [&](int width, bool timed) {
-    std::vector<Move> found;
-    if (searcher.Beam(graph.colours, width, 4 * graph.cells + 8, timed, found) &&
-        (!haveBest || found.size() < best.size())) {
+  int lowerBound = 0;
+  std::uint64_t capStart = 0;
+
+  void Consider(Searcher::Progress progress) {
+    if (progress == Searcher::Progress::kFound && (!haveBest || found.size() < best.size())) {
       best = found;
       haveBest = true;
     }
-  };
-  consider(1, true);
-  const int upper = haveBest ? static_cast<int>(best.size()) : kInfinity;
+  }
+  void Finish() {
+    stage = Stage::kDone;
+    solution.lowerBound =
+        std::min(lowerBound, haveBest ? static_cast<int>(best.size()) : lowerBound);
+    if (haveBest) {
+      solution.sequence = ToSteps(graph, best);
+      solution.moves = static_cast<int>(best.size());
+    }
+  }
+};
 
+namespace {
+
+Clock::duration Seconds(double seconds) {
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(std::max(0.0, seconds)));
+}
+
+}  // namespace
+
+Search::Search(const board::BoardModel& board, const SolveOptions& options)
+    : state_(std::make_unique<State>()) {
+  const auto called = Clock::now();
+  State& st = *state_;
+  st.options = options;
+  const auto started = options.since == Clock::time_point{} ? called : options.since;
+  const auto settle = [&]() {
+    const auto now = Clock::now();
+    st.worked = now - called;
+    st.charged = std::max(Clock::duration::zero(), now - started);
+    st.solution.seconds = std::chrono::duration<double>(st.worked).count();
+  };
+  if (board.IsSolved()) {
+    st.solution.moves = 0;
+    st.solution.proven = true;
+    settle();
+    return;
+  }
+  st.graph = BuildGraph(board);
+  if (CanNeverMatch(st.graph)) {
+    st.solution.proven = true;
+    settle();
+    return;
+  }
+  // Spent already (on reading and building the board): nothing more is tried.
+  const auto deadline = started + Seconds(options.timeLimitSeconds);
+  if (Clock::now() >= deadline) {
+    settle();
+    return;
+  }
+  st.searcher = std::make_unique<Searcher>(st.graph, options, deadline);
+  st.solution.lowerBound = st.searcher->Heuristic(
+      st.graph.colours.data(), st.searcher->ColourCount(st.graph.colours.data()));
+  // A quick answer first: it bounds the exact search and stands if that runs out of time.
+  st.searcher->BeginBeam(st.graph.colours, 1, 4 * st.graph.cells + 8, true);
+  st.stage = Stage::kQuick;
+  settle();
+}
+
+Search::~Search() = default;
+Search::Search(Search&&) noexcept = default;
+Search& Search::operator=(Search&&) noexcept = default;
+
+bool Search::Done() const { return state_->stage == Stage::kDone; }
+
+const Solution& Search::Result() const { return state_->solution; }
+
+std::uint64_t Search::Nodes() const { return state_->searcher ? state_->searcher->Nodes() : 0; }
+
+bool Search::Run(std::uint64_t nodes, std::chrono::steady_clock::time_point until) {
+  State& st = *state_;
+  if (st.stage == Stage::kDone) return true;
+  const auto entered = Clock::now();
+  // The limit counts only the time the search has had: from where it would have started had every
+  // call come straight after the one before.
+  const auto origin = entered - st.charged;
+  const auto deadline = origin + Seconds(st.options.timeLimitSeconds);
   // The exact search gets most of the time; a wide beam uses the rest if it gives up.
-  const auto exactDeadline =
-      started + std::chrono::duration_cast<Clock::duration>(
-                    std::chrono::duration<double>(0.8 * std::max(0.0, options.timeLimitSeconds)));
-  searcher.SetDeadline(exactDeadline);
-  // The cap is shared the same way; the quick answer is not counted: it always runs to its end.
-  const std::uint64_t capStart = searcher.Nodes();
-  if (options.maxNodes)
-    searcher.SetNodeLimit(capStart + std::max<std::uint64_t>(1, options.maxNodes * 4 / 5));
-  std::vector<Move> exact;
-  int lowerBound = solution.lowerBound;
-  if (upper > lowerBound && searcher.Deepen(graph.colours, upper, exact, lowerBound)) {
-    best = exact;
-    haveBest = true;
-    solution.proven = true;
-  } else if (!searcher.Aborted() && (haveBest || lowerBound >= kInfinity)) {
-    // The search ran to the end: nothing beats the beam's answer (or nothing solves the board).
-    solution.proven = true;
-    if (haveBest) lowerBound = static_cast<int>(best.size());
-  } else if (searcher.Aborted()) {
-    searcher.SetDeadline(deadline);
-    if (options.maxNodes) searcher.SetNodeLimit(capStart + options.maxNodes);
-    consider(16, true);
-    consider(256, true);
-    // A fallback that meets the bound the exact search had reached is optimal after all.
-    if (haveBest && static_cast<int>(best.size()) <= lowerBound) solution.proven = true;
+  const auto exactDeadline = origin + Seconds(0.8 * st.options.timeLimitSeconds);
+  const std::uint64_t maxNodes = st.options.maxNodes;
+  Searcher& se = *st.searcher;
+  se.SetSlice(nodes, until);
+  se.SetDeadline(st.stage == Stage::kExact ? exactDeadline : deadline);
+  using Progress = Searcher::Progress;
+  bool paused = false;
+  while (!paused && st.stage != Stage::kDone) {
+    switch (st.stage) {
+      case Stage::kQuick: {
+        const Progress p = se.ContinueBeam(st.found);
+        if (p == Progress::kPaused) {
+          paused = true;
+          break;
+        }
+        st.Consider(p);
+        const int upper = st.haveBest ? static_cast<int>(st.best.size()) : kInfinity;
+        se.SetDeadline(exactDeadline);
+        // The cap is shared the same way; the quick answer is not counted: it always runs to its
+        // end.
+        st.capStart = se.Nodes();
+        if (maxNodes) se.SetNodeLimit(st.capStart + std::max<std::uint64_t>(1, maxNodes * 4 / 5));
+        st.lowerBound = st.solution.lowerBound;
+        if (upper > st.lowerBound) {
+          se.BeginDeepen(st.graph.colours, upper, st.lowerBound);
+          st.stage = Stage::kExact;
+        } else {
+          // The quick answer meets the bound: nothing can beat it.
+          st.solution.proven = true;
+          if (st.haveBest) st.lowerBound = static_cast<int>(st.best.size());
+          st.Finish();
+        }
+        break;
+      }
+      case Stage::kExact: {
+        const Progress p = se.ContinueDeepen(st.found);
+        if (p == Progress::kPaused) {
+          paused = true;
+          break;
+        }
+        st.lowerBound = se.DeepenLowerBound();
+        if (p == Progress::kFound) {
+          st.best = st.found;
+          st.haveBest = true;
+          st.solution.proven = true;
+          st.Finish();
+        } else if (!se.Aborted() && (st.haveBest || st.lowerBound >= kInfinity)) {
+          // The search ran to the end: nothing beats the beam's answer (or nothing solves the
+          // board).
+          st.solution.proven = true;
+          if (st.haveBest) st.lowerBound = static_cast<int>(st.best.size());
+          st.Finish();
+        } else if (se.Aborted()) {
+          se.SetDeadline(deadline);
+          if (maxNodes) se.SetNodeLimit(st.capStart + maxNodes);
+          se.BeginBeam(st.graph.colours, 16, 4 * st.graph.cells + 8, true);
+          st.stage = Stage::kWide;
+        } else {
+          st.Finish();
+        }
+        break;
+      }
+      case Stage::kWide:
+      case Stage::kWidest: {
+        const Progress p = se.ContinueBeam(st.found);
+        if (p == Progress::kPaused) {
+          paused = true;
+          break;
+        }
+        st.Consider(p);
+        if (st.stage == Stage::kWide) {
+          se.BeginBeam(st.graph.colours, 256, 4 * st.graph.cells + 8, true);
+          st.stage = Stage::kWidest;
+        } else {
+          // A fallback that meets the bound the exact search had reached is optimal after all.
+          if (st.haveBest && static_cast<int>(st.best.size()) <= st.lowerBound)
+            st.solution.proven = true;
+          st.Finish();
+        }
+        break;
+      }
+      case Stage::kDone:
+        break;
+    }
   }
-  solution.lowerBound = std::min(lowerBound, haveBest ? static_cast<int>(best.size()) : lowerBound);
-  solution.nodes = searcher.Nodes();
-  if (haveBest) {
-    solution.sequence = ToSteps(graph, best);
-    solution.moves = static_cast<int>(best.size());
-  }
-  return finish();
+  const auto spent = Clock::now() - entered;
+  st.worked += spent;
+  st.charged += spent;
+  st.solution.nodes = se.Nodes();
+  st.solution.seconds = std::chrono::duration<double>(st.worked).count();
+  return st.stage == Stage::kDone;
+}
+
+Solution Solve(const board::BoardModel& board, const SolveOptions& options) {
+  Search search(board, options);
+  search.Run();
+  return search.Result();
 }
 
 int LowerBound(const board::BoardModel& board) {

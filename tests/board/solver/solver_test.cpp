@@ -213,3 +213,59 @@ TEST(Solver, NodeCapBoundsTheWorkAndRepeatsItsAnswer) {
   const Solution small = Solve(Grid({"012", "120", "201"}, 0), capped);
   EXPECT_TRUE(small.proven);
 }
+
+// Spread over calls of any size, node counts or moments, the search ends with Solve's answer to
+// the node: where it stops and goes on changes nothing, on boards it proves and on boards where
+// the cap sends it to the fallback beams.
+TEST(Solver, ASearchInSlicesEndsWithTheAnswerOfOneSolve) {
+  std::mt19937 rng(2027);
+  int fallbacks = 0;
+  for (int round = 0; round < 12; ++round) {
+    const bool capped = round % 3 == 2, oneWay = round % 3 == 1;
+    // One-way boards are searched without the plain board's shortcut: kept small.
+    const int side = oneWay ? 2 : 3;
+    const int width = capped ? 7 : side + static_cast<int>(rng() % 3);
+    const int height = capped ? 9 : side + static_cast<int>(rng() % 3);
+    const int colours = 3 + static_cast<int>(rng() % 4);
+    std::vector<std::string> rows(height, std::string(width, '0'));
+    for (auto& row : rows)
+      for (char& ch : row) ch = static_cast<char>('0' + rng() % colours);
+    std::vector<PieceEntry> pieces = GridPieces(rows, static_cast<int>(rng() % colours));
+    // One-way relations and pieces that keep repaints to themselves take the search off its plain
+    // board path.
+    if (oneWay) {
+      for (auto& p : pieces) {
+        p.translationPosition.x += (rng() % 3 == 0) ? 0.4f : 0.0f;
+        if (rng() % 8 == 0) p.swapOthers = false;
+      }
+    }
+    const BoardModel board(pieces, 1.0f, colours);
+    // Only the node cap may end the search: where the clock ends it, no two runs need agree.
+    SolveOptions options{1e6};
+    options.maxNodes = capped ? 400 : 0;
+    const Solution whole = Solve(board, options);
+    ASSERT_TRUE(whole.proven || capped) << "round " << round;
+    if (!whole.proven) ++fallbacks;
+    for (int slice : {1, 7, 300, -1}) {
+      tintbox::solver::Search search(board, options);
+      int calls = 1;
+      // -1: a moment already past, so each call stops at its first look at the clock.
+      while (!(slice > 0 ? search.Run(static_cast<std::uint64_t>(slice))
+                         : search.Run(0, std::chrono::steady_clock::now())))
+        ++calls;
+      const Solution& s = search.Result();
+      const std::string at = "round " + std::to_string(round) + ", slice " + std::to_string(slice);
+      EXPECT_EQ(s.moves, whole.moves) << at;
+      EXPECT_EQ(s.proven, whole.proven) << at;
+      EXPECT_EQ(s.sequence, whole.sequence) << at;
+      EXPECT_EQ(s.lowerBound, whole.lowerBound) << at;
+      EXPECT_EQ(s.nodes, whole.nodes) << at;
+      // A call stops at its first node past the slice (a beam after a patch's few children).
+      if (slice == 1) {
+        EXPECT_GE(calls * colours, static_cast<int>(whole.nodes)) << at;
+      }
+      EXPECT_TRUE(search.Run()) << "a finished search stays finished";
+    }
+  }
+  EXPECT_GE(fallbacks, 2) << "the fallback beams were sliced too";
+}
