@@ -52,24 +52,6 @@ struct Builder {
     FlatQuad(c[2], c[6], c[7], c[3], {0, 1, 0});
   }
 
-  // A flat rounded square at height y facing up, half size h, corner radius r.
-  void FlatRoundedSquare(float h, float r, float y, int cornerSegments) {
-    glm::vec3 n(0.0f, 1.0f, 0.0f);
-    auto centre = Vertex({0.0f, y, 0.0f}, n);
-    auto first = static_cast<std::uint32_t>(data.vertices.size());
-    const glm::vec2 corners[4] = {
-        {h - r, h - r}, {-(h - r), h - r}, {-(h - r), -(h - r)}, {h - r, -(h - r)}};
-    for (int c = 0; c < 4; ++c)
-      for (int i = 0; i <= cornerSegments; ++i) {
-        float a =
-            kPi * 0.5f *
-            (static_cast<float>(c) + static_cast<float>(i) / static_cast<float>(cornerSegments));
-        Vertex({corners[c].x + r * std::cos(a), y, corners[c].y + r * std::sin(a)}, n);
-      }
-    auto count = static_cast<std::uint32_t>(data.vertices.size()) - first;
-    for (std::uint32_t i = 0; i < count; ++i) Tri(centre, first + (i + 1) % count, first + i);
-  }
-
   // A flat triangle at y = 0 facing up, whichever way its corners are given (x, z).
   void TriUp(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
     glm::vec3 n(0.0f, 1.0f, 0.0f);
@@ -240,10 +222,7 @@ MeshData BuildMesh(MeshKind kind) {
       // vertex. The bevel's normals are smooth, so it still reads as rounded.
       b.ChamferedCuboid({0.5f, 0.5f, 0.5f}, 0.12f);
       b.EndSubMesh();
-      // The inset panel: a flat rounded square just above the top face. On a phone its corners
-      // are a few pixels across: two segments keep them round within a quarter pixel.
-      b.FlatRoundedSquare(0.36f, 0.08f, 0.502f, 2);
-      b.EndSubMesh();
+      b.data.panel = {0.5f, 0.36f, 0.08f};
       break;
     case MeshKind::Bottle: {
       // A bottle is a dozen pixels across on a phone: eight sides keep its outline within half

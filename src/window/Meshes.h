@@ -2,7 +2,7 @@
 // sub-meshes that take a renderer's material slots in order.
 //
 // Sizes: every mesh fits the unit cube centred on the origin (scale them with the transform).
-//   RoundedBox  1 x 1 x 1, rounded edges; sub-mesh 1 is an inset panel on the top face (+Y)
+//   RoundedBox  1 x 1 x 1, rounded edges; an inset panel on the top face (+Y) takes slot 1
 //   Bottle      a round bottle standing on -Y, 0.6 wide; sub-mesh 1 is its body (the liquid),
 //               sub-mesh 0 the shoulder, neck and cap
 //   Box         an open-topped box (floor and four walls), open towards +Y
@@ -46,6 +46,13 @@ struct MeshData {
   // through them is hidden. Empty for thin meshes and for open ones without a solid part (an open
   // box has its floor slab).
   std::vector<MeshBox> solidCores;
+  // A rounded square on the flat top face (the vertices at y == top facing +Y) in the colour of
+  // material slot 1, cut out per pixel rather than laid over the face as triangles of its own:
+  // a software GPU pays for every triangle a board's pieces send, and the face under such a panel
+  // was shaded twice. half == 0: none.
+  struct Panel {
+    float top = 0.0f, half = 0.0f, radius = 0.0f;
+  } panel;
 };
 
 MeshData BuildMesh(MeshKind kind);

@@ -52,6 +52,8 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform float uDoubleSided;
 out vec4 vColor;
+out vec4 vPanelColor;
+out vec2 vPanel;
 void main() {
   mat4 model = mat4(aM0, aM1, aM2, aM3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -60,7 +62,8 @@ void main() {
   vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
   vec3 v = normalize(uEye - world.xyz);
   if (uDoubleSided > 0.5 && dot(n, v) < 0.0) n = -n;
-  vec4 albedo = aSlot < 0.5 ? aColor0 : aColor1;
+  // Slot 2: a vertex of a face that carries an inset panel (slot 1's colour, cut out per pixel).
+  vec4 albedo = aSlot > 0.5 && aSlot < 1.5 ? aColor1 : aColor0;
   // Lighting in (roughly) linear light: squaring and a square root stand in for the sRGB curve.
   vec3 base = albedo.rgb * albedo.rgb;
   vec3 l = -uLightDirection;
@@ -76,6 +79,11 @@ void main() {
   vec3 color = base * (ambient + uLightColor * (diffuse * 0.75)) + uLightColor * specular +
                ambient * rim;
   vColor = vec4(sqrt(color), albedo.a);
+  vec3 panel = aColor1.rgb * aColor1.rgb * (ambient + uLightColor * (diffuse * 0.75)) +
+               uLightColor * specular + ambient * rim;
+  vPanelColor = vec4(sqrt(panel), aColor1.a);
+  // Far outside any panel off such a face: a triangle that leaves the face stays out of it.
+  vPanel = aSlot > 1.5 ? aPosition.xz : vec2(1e3);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -83,8 +91,15 @@ void main() {
 const char* const kMeshFragment = R"(
 precision highp float;
 in vec4 vColor;
+in vec4 vPanelColor;
+in vec2 vPanel;
+uniform vec2 uPanel;  // the panel's half side less its corner radius, and that radius
 out vec4 oColor;
-void main() { oColor = vColor; }
+void main() {
+  vec2 q = abs(vPanel) - uPanel.x;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uPanel.y;
+  oColor = d <= 0.0 ? vPanelColor : vColor;
+}
 )";
 
 const char* const kFullscreenVertex = R"(
@@ -159,6 +174,7 @@ bool Renderer3D::BuildPrograms(std::string& error) {
   meshUniforms_.sky = Uniform(meshProgram_, "uSky");
   meshUniforms_.ground = Uniform(meshProgram_, "uGround");
   meshUniforms_.doubleSided = Uniform(meshProgram_, "uDoubleSided");
+  meshUniforms_.panel = Uniform(meshProgram_, "uPanel");
   // The blur's programs are small; built here, a later blur does not bring the shader compiler
   // back in the middle of play (the window host builds these where its memory is given back).
   BuildBlur();
@@ -188,6 +204,13 @@ bool Renderer3D::Init(std::string& error) {
       const SubMesh& sm = data.subMeshes[s];
       for (std::uint32_t i = sm.firstIndex; i < sm.firstIndex + sm.indexCount; ++i)
         verts[data.indices[i]].slot = static_cast<float>(std::min<size_t>(s, 1));
+    }
+    if (data.panel.half > 0.0f) {
+      g.panel = {data.panel.half - data.panel.radius, data.panel.radius};
+      for (GpuVertex& v : verts)
+        if (v.normal == glm::vec3(0.0f, 1.0f, 0.0f) &&
+            std::fabs(v.position.y - data.panel.top) < 1e-6f)
+          v.slot = 2.0f;
     }
     // Vertices that agree in every bit (the builders emit a face's corner again for each edge
     // strip and corner that meets it) are sent once: a software GPU shades every vertex it is
@@ -725,6 +748,7 @@ void Renderer3D::DrawMeshes(const Scene3D& scene) {
                                   reinterpret_cast<void*>(base + static_cast<size_t>(a) * 16));
         };
         glUniform1f(meshUniforms_.doubleSided, g.doubleSided ? 1.0f : 0.0f);
+        glUniform2fv(meshUniforms_.panel, 1, glm::value_ptr(g.panel));
         if (g.doubleSided)
           glDisable(GL_CULL_FACE);
         else

@@ -79,6 +79,7 @@ class Renderer3D {
     // Boxes inside the closed mesh's solid, all within one convex shape (empty: it hides nothing).
     std::vector<Box> solidCores;
     bool doubleSided = false;
+    glm::vec2 panel{0.0f};  // the inset panel's half side less its corner radius, and the radius
   };
   struct Occluder {
     size_t candidate;
@@ -127,7 +128,7 @@ class Renderer3D {
   unsigned meshProgram_ = 0, blurProgram_ = 0, copyProgram_ = 0;
   struct {
     int viewProjection = -1, eye = -1, lightDirection = -1, lightColor = -1, sky = -1, ground = -1,
-        doubleSided = -1;
+        doubleSided = -1, panel = -1;
   } meshUniforms_;
   struct {
     int source = -1, step = -1;

@@ -239,6 +239,25 @@ TEST_F(DesktopRender, ASymbolShowsOnThePieceThatCarriesIt) {
   EXPECT_FALSE(dark(PixelAt(Shot(1), PieceTop(marked))));
 }
 
+TEST_F(DesktopRender, ARoundedBoxShowsSlotOneInItsInsetPanelAndSlotZeroRoundIt) {
+  DemoScene demo = Build();
+  engine::SceneObject* piece = demo.pieces[static_cast<size_t>(demo.gridColumns * 5 + 4)];
+  const std::vector<engine::Color> slots = {{0.95f, 0.85f, 0.1f, 1.0f}, {0.1f, 0.2f, 0.9f, 1.0f}};
+  piece->GetComponent<engine::MeshRenderer>()->materials = {{"rim", slots[0]}, {"panel", slots[1]}};
+  const Pixels& shot = Shot(1);
+  auto slotAt = [&](float x, float z) {
+    glm::vec3 s =
+        engine::Camera::Main()->WorldToScreenPoint(piece->transform().TransformPoint({x, 0.5f, z}));
+    return Nearest(PixelAt(shot, {s.x, s.y}), slots);
+  };
+  // The panel is a rounded square 0.36 from the middle with corners 0.08 round; the top face
+  // reaches 0.38, and its rounded-off corners are the rim's too.
+  EXPECT_EQ(slotAt(0.0f, 0.0f), 1);
+  EXPECT_EQ(slotAt(0.3f, -0.3f), 1);
+  EXPECT_EQ(slotAt(0.37f, 0.37f), 0);
+  EXPECT_EQ(slotAt(-0.37f, -0.37f), 0);
+}
+
 TEST_F(DesktopRender, AThousandPiecesCostOneCallPerMeshKind) {
   DemoOptions o;
   o.columns = 30;
