@@ -14,8 +14,10 @@
 //     even the empty page spends most of its time on and which a phone's GPU does elsewhere.
 //   - a long session's memory: the solver's bot plays --levels N levels (default 150) in the page
 //     (?autoplay=N, the headless autoplay, one level an animation frame), against a page that
-//     played one level; beside them a page that played only level N + 1, the level the long
-//     session ends on, so what a session keeps is told apart from what the level on screen holds.
+//     played one level; beside them a page that played a fifth of N (a session that only grows
+//     is higher after N than after N / 5) and one that played only level N + 1, the level the
+//     long session ends on, so what a session keeps is told apart from what the level on screen
+//     holds.
 //     Each page is a fresh one; the figures are read when the run is over: the allocator's bytes
 //     in use, the most it ever took from the wasm memory, and the wasm memory (which never shrinks).
 //   - with --base-site DIR (another tree's build/web/site): the same play and the same sessions
@@ -261,8 +263,9 @@ try {
       await ctx.close();
     }
   };
-  const sessions = [["one", "autoplay=1"], ["long", `autoplay=${levels}`],
-                    ["alone", `level=${levels + 1}&autoplay=1`]];
+  const fifth = Math.max(1, Math.round(levels / 5));
+  const sessions = [["one", "autoplay=1"], ["fifth", `autoplay=${fifth}`],
+                    ["long", `autoplay=${levels}`], ["alone", `level=${levels + 1}&autoplay=1`]];
   const memory = async (url) => {
     const r = {};
     for (const [k, q] of sessions) r[k] = await session(url, q);
@@ -289,7 +292,9 @@ console.log(JSON.stringify(out));
   const rows = [["this", out.memory.this], ["base", out.memory.base_site]];
   for (const [name, m] of rows) {
     if (!m) continue;
-    for (const [k, what] of [["one", "after 1 level"], ["long", `after ${levels} levels`],
+    const fifth = Math.max(1, Math.round(levels / 5));
+    for (const [k, what] of [["one", "after 1 level"], ["fifth", `after ${fifth} levels`],
+                             ["long", `after ${levels} levels`],
                              ["alone", `level ${levels + 1} alone`]])
       console.log(`${(name + ": " + what).padEnd(28)} ${mib(m[k].in_use)} ${mib(m[k].peak_footprint)} ` +
                   `${mib(m[k].memory)}  ${m[k].level_on_screen}`);
