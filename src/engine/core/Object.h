@@ -87,6 +87,13 @@ class Transform {
   // The inverse of WorldMatrix, kept the same way (a tween placing a child in world space every
   // frame inverts its parent's matrix every frame otherwise).
   const glm::mat4& WorldInverse() const;
+  // A number for the world matrix as it is now (made first if it is out of date). It moves
+  // whenever the matrix is made again, and one count serves every transform, so an equal number is
+  // the same matrix: a caller keeps it to ask cheaply whether this transform or a parent moved.
+  std::uint64_t WorldRevision() const {
+    WorldMatrix();
+    return cache_.revision;
+  }
   glm::vec3 Position() const;  // world
   void SetPosition(const glm::vec3& world);
   glm::quat Rotation() const;  // world
