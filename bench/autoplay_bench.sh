@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The headless game's speed and memory over a long run, against an older tree in the same run:
-#   - levels per second of the autoplay of every shipped level (the solver's moves, as played by
-#     `tintbox --headless --autoplay N`), this build and the base taken in turns (ROUNDS each),
-#     each with its own tree's content; the medians, and this build's over the base's
+#   - levels per second of the autoplay of the base's shipped levels (the solver's moves, as played
+#     by `tintbox --headless --autoplay N`), this build and the base taken in turns (ROUNDS each);
+#     the medians, and this build's over the base's. This build plays the base's level files in its
+#     own content (its game scene, its level list set to the base's), so both play the same boards:
+#     each tree's own levels differ in number and size, and a ratio over them says more about the
+#     content than the frame. This build's speed over its own levels is printed beside it.
 #   - the CPU seconds of those runs (user + system), the same way
 #   - the peak resident memory after one level and after every shipped level, of each build; a
 #     run counts only when it played every level of its tree once, 1 to N in turn, and won each
@@ -59,9 +62,39 @@ echo "autoplay_bench: $rounds runs each, base ${sha:0:12}, $(nproc) cores," \
   "load $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 - "$bin" "$basedir/build/src/desktop/tintbox" "$basedir/src/content" "$tmp" "$rounds" \
   "$check" <<'EOF'
-import glob, json, os, statistics, subprocess, sys
+import glob, json, os, shutil, statistics, subprocess, sys
 bin, base_bin, base_content, tmp, rounds, check = sys.argv[1:7]
 rounds, check = int(rounds), check == "1"
+
+def same_levels(base_content):
+    """This tree's content with the base's level files and level list in place of its own."""
+    mixed = os.path.join(tmp, "same-levels")
+    shutil.copytree("content", mixed)
+    for f in glob.glob(os.path.join(mixed, "templates/levels/level*.json")): os.remove(f)
+    for f in glob.glob(os.path.join(base_content, "templates/levels/level*.json")):
+        shutil.copy(f, os.path.join(mixed, "templates/levels"))
+    def level_list(node):
+        if isinstance(node, dict):
+            for key, value in node.items():
+                if key == "levels" and isinstance(value, list) and value and \
+                        all(isinstance(v, str) and "templates/levels/" in v for v in value):
+                    return value
+                found = level_list(value)
+                if found is not None: return found
+        elif isinstance(node, list):
+            for value in node:
+                found = level_list(value)
+                if found is not None: return found
+        return None
+    scene = os.path.join(mixed, "scenes/game.json")
+    with open(scene) as f: mine = json.load(f)
+    with open(os.path.join(base_content, "scenes/game.json")) as f: theirs = json.load(f)
+    mine_list, theirs_list = level_list(mine), level_list(theirs)
+    if mine_list is None or theirs_list is None:
+        sys.exit("autoplay_bench: no level list in a game scene")
+    mine_list[:] = theirs_list
+    with open(scene, "w") as f: json.dump(mine, f)
+    return mixed
 
 def levels(content):
     return len(glob.glob(os.path.join(content, "templates/levels/level*.json")))
@@ -88,9 +121,11 @@ def autoplay(exe, content, n):
     return summary["levels_per_second"], cpu, rss / 1024.0
 
 n_new, n_base = levels("content"), levels(base_content)
-runs = {"base": [], "this": []}
+same = same_levels(base_content)
+runs = {"base": [], "same": [], "this": []}
 for _ in range(rounds):
     runs["base"].append(autoplay(base_bin, base_content, n_base))
+    runs["same"].append(autoplay(bin, same, n_base))
     runs["this"].append(autoplay(bin, "content", n_new))
 med = {k: (statistics.median(r[0] for r in v), statistics.median(r[1] for r in v))
        for k, v in runs.items()}
@@ -108,11 +143,15 @@ for k, n in (("base", n_base), ("this", n_new)):
     peak = max(r[2] for r in runs[k])
     print(f"{k:<6} {n:6d} {med[k][0]:9.1f} {med[k][1]:7.2f} {min(ones[k]):11.1f} "
           f"{peak:13.1f} {peak / min(ones[k]):7.3f}")
-speed = med["this"][0] / med["base"][0]
-cpu = med["base"][1] / med["this"][1]
+print(f"{'same':<6} {n_base:6d} {med['same'][0]:9.1f} {med['same'][1]:7.2f}"
+      "   (this build, the base's levels)")
+speed = med["same"][0] / med["base"][0]
+cpu = med["base"][1] / med["same"][1]
 growth = every / one
 summary = {"levels": n_new, "base_levels": n_base,
            "levels_per_second": round(med["this"][0], 1),
+           "base_levels_levels_per_second": round(med["same"][0], 1),
+           "cpu_seconds_base_levels": round(med["same"][1], 3),
            "base_levels_per_second": round(med["base"][0], 1), "speed_ratio": round(speed, 2),
            "cpu_seconds": round(med["this"][1], 3), "base_cpu_seconds": round(med["base"][1], 3),
            "cpu_ratio": round(cpu, 2), "peak_rss_mb_one_level": round(one, 1),
@@ -120,7 +159,7 @@ summary = {"levels": n_new, "base_levels": n_base,
            "base_peak_rss_mb_one_level": round(min(ones["base"]), 1),
            "base_peak_rss_mb_every_level": round(max(r[2] for r in runs["base"]), 1)}
 print(json.dumps(summary))
-goals = [("levels per second over the base's", speed, ">=", 3.0),
+goals = [("levels per second over the base's, on the base's levels", speed, ">=", 3.0),
          (f"peak RSS after {n_new} levels over the peak after one", growth, "<=", 1.1)]
 missed = 0
 for what, figure, op, goal in goals:
