@@ -312,6 +312,7 @@ void GameDump(Json& d) {
     Put(hint, "free", h->Free());
     Put(hint, "available", h->Available());
     Put(hint, "waiting", h->Waiting());
+    Put(hint, "thinking", h->Thinking());
     if (h->Shown()) {
       Json move = Json::Object();
       Put(move, "piece", h->HintPiece());

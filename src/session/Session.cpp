@@ -23,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/progress/Records.h"
 #include "game/registry.h"
+#include "game/ui/HintButton.h"
 #include "session/GameProbe.h"
 
 namespace tintbox::session {
@@ -33,6 +34,9 @@ struct Session::Recorders {
 
 Session::Session(Options o) : opts_(std::move(o)), rec_(std::make_unique<Recorders>()) {
   fixedFps_ = opts_.fps > 0 ? opts_.fps : 60;
+  // The engine stepped by 1 / fps keeps to no display: the hint's search counts nodes only, so a
+  // script gives the same dump on every machine.
+  HintButton::keepToClock = false;
   frame_ = [this] {
     engine_->Frame(1.0f / static_cast<float>(fixedFps_));
     return true;
@@ -42,6 +46,9 @@ Session::Session(Options o) : opts_(std::move(o)), rec_(std::make_unique<Recorde
 void Session::SetFrame(FrameFn frame, int fixedFps) {
   frame_ = std::move(frame);
   fixedFps_ = fixedFps;
+  // A front end that draws keeps to the display: a frame's share of the hint's search is cut by
+  // the clock too.
+  HintButton::keepToClock = true;
 }
 
 Session::~Session() {

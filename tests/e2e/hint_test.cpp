@@ -1,6 +1,7 @@
 // The hint button in the shipped game scene, pressed through the real pointer path: what it shows
-// and costs, that following it wins in the fewest moves, that it waits for a wave to settle, and
-// that it is free after a loss to a player who cannot pay.
+// and costs, that following it wins in the fewest moves, that it waits for a wave to settle, that
+// a search spread over frames shows nothing (and costs nothing) until it is done and starts again
+// when the board changes under it, and that it is free after a loss to a player who cannot pay.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -209,6 +210,76 @@ TEST_F(HintPlay, WaitsForTheWaveAndHintsTheBoardItLeaves) {
   d = Dump();
   ASSERT_FALSE(d["hint"]["move"].is_null());
   // Its move starts a shortest way from the board after the wave.
+  tintbox::board::BoardModel board;
+  ASSERT_TRUE(host_->ReadBoard(board, err)) << err;
+  const int fewest = tintbox::solver::Solve(board).moves;
+  board.ApplyInPlace(d["hint"]["move"]["piece"].get<int>(), d["hint"]["move"]["colour"].get<int>());
+  EXPECT_EQ(tintbox::solver::Solve(board).moves, fewest - 1);
+}
+
+// With a small share per frame, level 151's search (some 1,200 nodes) spans many frames: it
+// thinks, shows no hand and takes no money until the move is known, then shows the first move of a
+// shortest way, on the same frame with the same move in every run.
+TEST_F(HintPlay, ASearchOverManyFramesShowsNothingUntilDoneAndRepeatsExactly) {
+  struct Run {
+    int frames = 0, piece = -1, colour = -1;
+  };
+  const auto play = [&](const char* save) {
+    Run run;
+    Boot(save, 151);
+    KIT::Data::Money = 100;
+    HintButton::Get->sliceNodes = 20;
+    AskHint();
+    testjson::View d = Dump();
+    EXPECT_TRUE(d["hint"]["thinking"].get<bool>());
+    EXPECT_TRUE(d["hint"]["move"].is_null());
+    EXPECT_EQ(d["progress"]["money"].get<int>(), 100) << "nothing paid before it shows";
+    for (; run.frames < 600 && Dump()["hint"]["move"].is_null(); ++run.frames) host_->Step();
+    d = Dump();
+    EXPECT_FALSE(d["hint"]["thinking"].get<bool>());
+    if (d["hint"]["move"].is_null()) return run;
+    EXPECT_TRUE(d["hint"]["move"]["proven"].get<bool>());
+    EXPECT_EQ(d["progress"]["money"].get<int>(), 100 - d["hint"]["price"].get<int>());
+    run.piece = d["hint"]["move"]["piece"].get<int>();
+    run.colour = d["hint"]["move"]["colour"].get<int>();
+    return run;
+  };
+  const Run a = play("slices-a");
+  ASSERT_GT(a.frames, 5) << "the search was spread over frames";
+  ASSERT_GE(a.piece, 0);
+  tintbox::board::BoardModel board;
+  std::string err;
+  ASSERT_TRUE(host_->ReadBoard(board, err)) << err;
+  const int fewest = tintbox::solver::Solve(board).moves;
+  board.ApplyInPlace(a.piece, a.colour);
+  EXPECT_EQ(tintbox::solver::Solve(board).moves, fewest - 1);
+  const Run b = play("slices-b");
+  EXPECT_EQ(b.frames, a.frames);
+  EXPECT_EQ(b.piece, a.piece);
+  EXPECT_EQ(b.colour, a.colour);
+}
+
+// A tap while the search thinks drops it: the hint comes for the board the pieces rest on after
+// the move, paid once.
+TEST_F(HintPlay, ATapWhileItThinksStartsTheSearchAgainOnTheNewBoard) {
+  Boot("retap", 151);
+  KIT::Data::Money = 100;
+  HintButton::Get->sliceNodes = 20;
+  AskHint();
+  ASSERT_TRUE(Dump()["hint"]["thinking"].get<bool>());
+  std::string err;
+  ASSERT_TRUE(host_->Pick(1, err)) << err;
+  ASSERT_TRUE(host_->TapPiece(0, err)) << err;
+  host_->StepFrames(1);
+  testjson::View d = Dump();
+  EXPECT_EQ(d["moves"].get<int>(), 1);
+  EXPECT_FALSE(d["hint"]["thinking"].get<bool>()) << "the wave took the board it searched";
+  EXPECT_TRUE(d["hint"]["waiting"].get<bool>());
+  ASSERT_TRUE(host_->RunUntil("idle", 10));
+  for (int i = 0; i < 600 && Dump()["hint"]["move"].is_null(); ++i) host_->Step();
+  d = Dump();
+  ASSERT_FALSE(d["hint"]["move"].is_null());
+  EXPECT_EQ(d["progress"]["money"].get<int>(), 100 - d["hint"]["price"].get<int>());
   tintbox::board::BoardModel board;
   ASSERT_TRUE(host_->ReadBoard(board, err)) << err;
   const int fewest = tintbox::solver::Solve(board).moves;

@@ -2,9 +2,12 @@
 #include "game/ui/HintButton.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
 
 #include "board/solver/Solver.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/store/SaveStore.h"
@@ -24,11 +27,18 @@
 
 namespace {
 
-// A safety net under the node cap for a slow device: the hint may be a little less sharp there,
-// but the frame still ends in time.
-constexpr double kSearchSeconds = 0.03;
+// The bound table's size: 2^18 entries of 16 bytes, 4 MB at most on a phone (losing entries costs
+// time only).
+constexpr int kTableBits = 18;
 
 }  // namespace
+
+HintButton::SearchUnderWay::SearchUnderWay() = default;
+HintButton::SearchUnderWay::SearchUnderWay(const SearchUnderWay&) {}
+HintButton::SearchUnderWay& HintButton::SearchUnderWay::operator=(const SearchUnderWay&) {
+  return *this;
+}
+HintButton::SearchUnderWay::~SearchUnderWay() = default;
 
 void HintButton::Awake() {
   Get = this;
@@ -85,34 +95,69 @@ void HintButton::ShowHint() {
     return;
   }
   pending_ = true;
-  if (BoardReady()) Resolve();
+  if (BoardReady()) Begin();
 }
 
-bool HintButton::Resolve() {
-  pending_ = false;
+void HintButton::Begin() {
   const std::vector<int> now = Colours();
   // The way found for an earlier hint still holds if the player followed it.
-  size_t step = plan_.size();
-  for (size_t k = 0; k < planBoards_.size(); ++k)
-    if (planBoards_[k] == now) step = k;
-  if (step >= plan_.size()) {
-    tintbox::board::BoardModel board;
-    if (!tintbox::board::BoardModelFromLevel(*LevelBuilder::Get, board)) return false;
-    tintbox::solver::SolveOptions options;
-    options.timeLimitSeconds = kSearchSeconds;
-    options.maxNodes = static_cast<std::uint64_t>(std::max(searchNodes, 1));
-    const tintbox::solver::Solution found = tintbox::solver::Solve(board, options);
-    if (found.sequence.empty()) return false;
-    plan_.clear();
-    planBoards_.clear();
-    for (const tintbox::solver::Step& s : found.sequence) {
-      planBoards_.emplace_back(board.Colours().begin(), board.Colours().end());
-      plan_.emplace_back(s.piece, s.colour);
-      board.ApplyInPlace(s.piece, s.colour);
+  for (size_t k = 0; k < planBoards_.size(); ++k) {
+    if (planBoards_[k] == now) {
+      pending_ = false;
+      Show(k);
+      return;
     }
-    planProven_ = found.proven;
-    step = 0;
   }
+  SearchUnderWay& t = thinking_;
+  if (!tintbox::board::BoardModelFromLevel(*LevelBuilder::Get, t.board)) {
+    pending_ = false;
+    return;
+  }
+  tintbox::solver::SolveOptions options;
+  // Where frames keep to no clock the nodes alone end the search; the limit is only never reached.
+  options.timeLimitSeconds = keepToClock ? std::max(searchSeconds, 0.001f) : 1e9;
+  options.maxNodes = static_cast<std::uint64_t>(std::max(searchNodes, 1));
+  options.tableBits = kTableBits;
+  t.search = std::make_unique<tintbox::solver::Search>(t.board, options);
+  t.colours = now;
+  t.frame = -1;
+  Think();
+}
+
+void HintButton::Think() {
+  SearchUnderWay& t = thinking_;
+  if (!t.search || t.frame == engine::Time::frameCount) return;
+  t.frame = engine::Time::frameCount;
+  const auto slice = static_cast<std::uint64_t>(std::max(sliceNodes, 1));
+  const bool done =
+      keepToClock ? t.search->Run(slice, std::chrono::steady_clock::now() +
+                                             std::chrono::microseconds(static_cast<long long>(
+                                                 std::max(sliceMilliseconds, 0.1f) * 1000.0f)))
+                  : t.search->Run(slice);
+  if (!done) return;
+  const tintbox::solver::Solution found = t.search->Result();
+  tintbox::board::BoardModel board = std::move(t.board);
+  StopThinking();
+  pending_ = false;
+  if (found.sequence.empty()) return;
+  plan_.clear();
+  planBoards_.clear();
+  for (const tintbox::solver::Step& s : found.sequence) {
+    planBoards_.emplace_back(board.Colours().begin(), board.Colours().end());
+    plan_.emplace_back(s.piece, s.colour);
+    board.ApplyInPlace(s.piece, s.colour);
+  }
+  planProven_ = found.proven;
+  Show(0);
+}
+
+void HintButton::StopThinking() {
+  thinking_.search.reset();
+  thinking_.colours.clear();
+  if (glow) glow->localScale = glm::vec3(1.0f);
+}
+
+bool HintButton::Show(size_t step) {
   // Paid once the hint is sure to show; the balance is stored at once, as a purchase's is, so a
   // restart does not hand the money back.
   if (!Free()) {
@@ -127,7 +172,7 @@ bool HintButton::Resolve() {
   piece_ = plan_[step].first;
   colour_ = plan_[step].second;
   proven_ = planProven_;
-  shownFor_ = now;
+  shownFor_ = Colours();
   shown_ = true;
   snap_ = true;
   engine::RaiseHook(*this, "OnHintShown", OnHintShown);
@@ -190,10 +235,23 @@ void HintButton::Refresh() {
 void HintButton::Update(float dt) {
   NoteOutcome();
   if (pending_) {
-    if (!InPlay())
+    if (!InPlay()) {
       pending_ = false;
-    else if (BoardReady())
-      Resolve();
+      StopThinking();
+    } else {
+      // A search for a board that is no longer there is dropped; the hint starts again on the
+      // board the pieces come to rest on.
+      if (Thinking() && (!BoardReady() || Colours() != thinking_.colours)) StopThinking();
+      if (Thinking())
+        Think();
+      else if (BoardReady())
+        Begin();
+    }
+  }
+  if (Thinking() && glow) {
+    const float s = 1.0f + glowPulse * std::sin(static_cast<float>(engine::Time::unscaledTime) *
+                                                6.2831853f * 1.5f);
+    glow->localScale = glm::vec3(s, s, 1.0f);
   }
   // Any repaint, a solved board or the end of the play takes the hint away.
   if (shown_ && (!InPlay() || Colours() != shownFor_)) Hide();

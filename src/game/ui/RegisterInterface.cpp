@@ -108,6 +108,11 @@ void RegisterManager(engine::content::Registry& r) {
       .Field("look", &HB::look)
       .Field("unavailableAlpha", &HB::unavailableAlpha)
       .Field("searchNodes", &HB::searchNodes)
+      .Field("sliceNodes", &HB::sliceNodes)
+      .Field("sliceMilliseconds", &HB::sliceMilliseconds)
+      .Field("searchSeconds", &HB::searchSeconds)
+      .Field("glow", &HB::glow)
+      .Field("glowPulse", &HB::glowPulse)
       .Field("OnHintShown", &HB::OnHintShown)
       .Field("OnHintRefused", &HB::OnHintRefused)
       .Op("ShowHint", &HB::ShowHint);
