@@ -32,7 +32,9 @@ class BoardFraming : public engine::Behaviour<BoardFraming> {
 
  private:
   // What the kept view was worked out from. Every value is kept bit for bit, so a change that
-  // gives an equal number (or a NaN setting) is still seen.
+  // gives an equal number (or a NaN setting) is still seen. A copy of a framing carries them, and
+  // works its view out on its first frame all the same: no other transform has its camera's
+  // revision.
   // A piece's world matrix is its parent's times its local pose's, so the pose and the parent's
   // revision stand for it: a board's pieces share a parent, asked once for all of them.
   struct Piece {
