@@ -130,14 +130,6 @@ void main() {
 }
 )";
 
-const char* const kCopyFragment = R"(
-precision highp float;
-in vec2 vUv;
-uniform sampler2D uSource;
-out vec4 oColor;
-void main() { oColor = vec4(texture(uSource, vUv).rgb, 1.0); }
-)";
-
 // ---------------------------------------------------------------------------------------------
 // [SECTION] GL helpers
 
@@ -308,8 +300,7 @@ void Renderer3D::Shutdown() {
   instanceCapacity_ = 0;
   glDeleteProgram(meshProgram_);
   if (blurProgram_) glDeleteProgram(blurProgram_);
-  if (copyProgram_) glDeleteProgram(copyProgram_);
-  meshProgram_ = blurProgram_ = copyProgram_ = 0;
+  meshProgram_ = blurProgram_ = 0;
   blurFailed_ = false;
   ReleaseTarget(scene_);
   ReleaseTarget(half_[0]);
@@ -837,13 +828,10 @@ void Renderer3D::BuildBlur() {
   if (blurProgram_ || blurFailed_) return;
   std::string error;
   blurProgram_ = LinkProgram(kFullscreenVertex, kBlurFragment, error);
-  copyProgram_ = blurProgram_ ? LinkProgram(kFullscreenVertex, kCopyFragment, error) : 0;
-  if (copyProgram_) {
+  if (blurProgram_) {
     blurUniforms_.source = Uniform(blurProgram_, "uSource");
     blurUniforms_.step = Uniform(blurProgram_, "uStep");
-    copySource_ = Uniform(copyProgram_, "uSource");
-  }
-  if (!copyProgram_) {
+  } else {
     engine::LogError("renderer: the blur does not build (%s); drawing without it", error.c_str());
     blurFailed_ = true;
   }
@@ -889,15 +877,17 @@ void Renderer3D::BlurPass(const Scene3D& scene, int width, int height) {
     source = half_[1].color;
     drawCalls_ += 2;
   }
+  // Up to the full view with linear filtering: a blit, where a program of its own would cost the
+  // driver as much memory as the blur's for one texture read a pixel.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, half_[1].fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, hw, hh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
-  glUseProgram(copyProgram_);
-  glUniform1i(copySource_, 0);
-  glBindTexture(GL_TEXTURE_2D, half_[1].color);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
+  glUseProgram(0);
 }
 
 }  // namespace tintbox::window

@@ -125,7 +125,7 @@ class Renderer3D {
 
   bool ready_ = false;
   bool culling_ = true;
-  unsigned meshProgram_ = 0, blurProgram_ = 0, copyProgram_ = 0;
+  unsigned meshProgram_ = 0, blurProgram_ = 0;
   struct {
     int viewProjection = -1, eye = -1, lightDirection = -1, lightColor = -1, sky = -1, ground = -1,
         doubleSided = -1, panel = -1;
@@ -133,7 +133,6 @@ class Renderer3D {
   struct {
     int source = -1, step = -1;
   } blurUniforms_;
-  int copySource_ = -1;
   bool blurFailed_ = false;
   unsigned emptyVao_ = 0, instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
