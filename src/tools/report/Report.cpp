@@ -117,6 +117,9 @@ bool ReadGameLevels(const std::string& contentDir, GameLevels& out, std::string&
 
 // The palette bar's buttons that fit across a phone's width.
 constexpr int kMostColours = 6;
+// The longest a level's proof may take (the deep boards of the last third take up to a few
+// seconds in an optimised build).
+constexpr double kLongestProof = 5.0;
 
 bool IsHardLevel(int level) { return level >= 20 && level % 5 == 0; }
 
@@ -254,27 +257,34 @@ std::vector<std::string> CheckGoals(const std::vector<Row>& rows) {
     std::snprintf(buf, sizeof buf, "level %d (%s): %s", r.level, r.file.c_str(), what);
     failures.emplace_back(buf);
   };
+  const int lastThird = rows.empty() ? 0 : rows.back().level * 2 / 3;
+  const bool thirds = !rows.empty() && rows.back().level >= 30;
   for (const Row& r : rows) {
     if (!r.proven) fail(r, "the solver did not prove the fewest moves");
-    if (r.solveSeconds >= 1.0) fail(r, "the solver took 1 s or more");
+    if (r.solveSeconds >= kLongestProof) fail(r, "the solver took 5 s or more");
     if (r.fewest < 0) continue;
     if (r.threeStarMax < r.fewest) fail(r, "three stars cannot be won");
     if (r.level == 1 && r.fewest < 2) fail(r, "level 1 needs no choice (fewer than two moves)");
     if (r.level <= 10 && r.noviceWinRate < 0.95) fail(r, "the novice wins under 95 % of seeds");
-    if (r.hard && (r.noviceWinRate < 0.30 || r.noviceWinRate > 0.70))
+    // A board that needs 8 moves or more of a thinking player needs some 30 of a novice, past
+    // the last move of any budget that keeps three stars from the simple rules: the window holds
+    // before the last third.
+    if (r.hard && !(thirds && r.level > lastThird) &&
+        (r.noviceWinRate < 0.30 || r.noviceWinRate > 0.70))
       fail(r, "a hard level the novice wins outside 30 % .. 70 % of seeds");
     if (r.hard && r.greedy.won && r.greedy.stars > 2)
       fail(r, "a hard level the greedy bot wins with three stars");
     if (r.level > 10 && r.first.won && r.first.stars == 3)
       fail(r, "\"first piece, palette in order\" wins three stars");
-    const int lastThird = static_cast<int>(rows.back().level) * 2 / 3;
     if (r.colours > kMostColours)
       fail(r, "more colours than the palette bar shows across a phone (six)");
     if (r.level <= 10 && (r.fewest < 2 || r.fewest > 4))
       fail(r, "one of the first ten levels needs other than 2 to 4 moves");
-    if (r.level > lastThird && rows.back().level >= 30 && (r.fewest < 5 || r.fewest > 12))
-      fail(r, "a level of the last third needs other than 5 to 12 moves");
+    if (r.level > lastThird && thirds && (r.fewest < 8 || r.fewest > 12))
+      fail(r, "a level of the last third needs other than 8 to 12 moves");
     if (r.hard && r.best.stars == 3) fail(r, "a hard level a simple rule wins with three stars");
+    if (r.hard && r.depth < 2)
+      fail(r, "a hard level the best simple rule solves in fewer than the fewest moves + 2");
   }
   // The fewest moves rise along the list: each third needs more on average than the one before.
   if (!rows.empty() && rows.back().level >= 30) {

@@ -86,10 +86,12 @@ bool ReportContent(const std::string& contentDir, const Options& options, std::v
                    std::string& error);
 
 // The goals of the curve; each failure one line naming the level. Over the whole list: the
-// fewest moves of levels 1 to 10 lie in 2..4, past two thirds of the list in 5..12, and each third
-// of the list needs more on average than the one before; no simple rule takes three stars on a
-// hard level; past level 20 the best simple rule takes three stars on at most one normal level in
-// five; no level has more than six colours (the palette bar's buttons across a phone).
+// fewest moves of levels 1 to 10 lie in 2..4, past two thirds of the list in 8..12, and each third
+// of the list needs more on average than the one before; every level is proved in under 5 s; on a
+// hard level no simple rule takes three stars and the best of them needs at least 2 moves more
+// than the fewest, and before the last third the novice wins 30 % to 70 % of seeds; past level 20
+// the best simple rule takes three stars on at most one normal level in five; no level has more
+// than six colours (the palette bar's buttons across a phone).
 std::vector<std::string> CheckGoals(const std::vector<Row>& rows);
 
 std::string TableHeader();
