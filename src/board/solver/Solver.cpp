@@ -378,11 +378,12 @@ class Searcher {
         if (static_cast<int>(frames_.size()) < threshold_ + 1) frames_.resize(threshold_ + 1);
         if (static_cast<int>(cur_.size()) < threshold_ + 2) cur_.resize(threshold_ + 2);
         int anchor = 0;
-        Eccentricity(start_.data(), 0, anchor);
+        const int eccentricity = Eccentricity(start_.data(), 0, anchor);
         depth_ = 0;
         entering_ = true;
         frames_[0].hash = Hash(start_);
         frames_[0].anchor = anchor;
+        frames_[0].widest = 2 * eccentricity;
         inIteration_ = true;
       }
       const int result = Dfs();
@@ -507,11 +508,16 @@ class Searcher {
     Move move;
     int bound;
     int anchor;
+    int widest;
     std::uint64_t hash;
   };
   struct Frame {
     std::uint64_t hash = 0;  // of the state at this depth
     int anchor = 0;
+    // Bounds the colour changes between any two cells from above (twice some cell's
+    // eccentricity, by the triangle inequality). A tap never lengthens a way between two cells,
+    // so the bound holds for every state below.
+    int widest = 0;
     int least = kInfinity;  // the least f-value beyond the threshold seen below it so far
     std::size_t next = 0;   // the next child (in `order`) to walk into
     std::vector<Region> regions;
@@ -566,6 +572,7 @@ class Searcher {
         ++depth_;
         frames_[depth_].hash = c.hash;
         frames_[depth_].anchor = c.anchor;
+        frames_[depth_].widest = c.widest;
         entering_ = true;
         continue;
       }
@@ -586,6 +593,7 @@ class Searcher {
     Frame& f = frames_[depth];
     const std::uint64_t hash = f.hash;
     const int anchor = f.anchor;
+    const int widest = f.widest;
     const std::vector<std::uint8_t>& state = cur_[depth];
     Regions(state.data(), f.regions, f.pool);
     f.children.clear();
@@ -625,13 +633,19 @@ class Searcher {
         }
         if (!h) h = 1;
         int bound = std::max(count - 1, table_->Get(h));
-        int far = anchor;
-        if (depth + 1 + bound <= threshold)
-          bound = std::max(bound, HeuristicFrom(child.data(), count, anchor, far));
+        // Where half the widest way could not lift the child past the threshold its sweep is
+        // skipped: on a board whose every piece lies near the frame the distance bound never
+        // beats the colour count, and those sweeps were most of the search's work.
+        int far = anchor, childWidest = widest;
+        if (depth + 1 + bound <= threshold && depth + 1 + (widest + 1) / 2 > threshold) {
+          const int eccentricity = Eccentricity(child.data(), anchor, far);
+          bound = std::max(bound, (eccentricity + 1) / 2);
+          childWidest = std::min(widest, 2 * eccentricity);
+        }
         if (depth + 1 + bound > threshold) {
           f.least = std::min(f.least, depth + 1 + bound);
         } else {
-          f.children.push_back({{r.cell, colour}, bound, far, h});
+          f.children.push_back({{r.cell, colour}, bound, far, childWidest, h});
           f.states.insert(f.states.end(), child.begin(), child.end());
         }
         for (int i = r.begin; i < r.end; ++i) child[f.pool[i]] = static_cast<std::uint8_t>(old);
@@ -716,9 +730,9 @@ std::vector<Step> ToSteps(const Graph& g, const std::vector<Move>& moves) {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Solve, the lower bound, the text account
 
-// The stages in the order they run: the narrow beam's quick answer, the exact search, and, when
-// that gives up, two wider beams.
-enum class Stage { kQuick, kExact, kWide, kWidest, kDone };
+// The stages in the order they run: the narrow beam's quick answer, with no cap on the work two
+// wider beams that tighten it, the exact search, and, when that gives up, the two wider beams.
+enum class Stage { kQuick, kTighten, kExact, kWide, kWidest, kDone };
 
 struct Search::State {
   SolveOptions options;
@@ -734,6 +748,7 @@ struct Search::State {
   bool haveBest = false;
   int lowerBound = 0;
   std::uint64_t capStart = 0;
+  int tightenWidth = 0;  // the beam of the tightening stage that runs
 
   void Consider(Searcher::Progress progress) {
     if (progress == Searcher::Progress::kFound && (!haveBest || found.size() < best.size())) {
@@ -823,9 +838,28 @@ bool Search::Run(std::uint64_t nodes, std::chrono::steady_clock::time_point unti
   const std::uint64_t maxNodes = st.options.maxNodes;
   Searcher& se = *st.searcher;
   se.SetSlice(nodes, until);
-  se.SetDeadline(st.stage == Stage::kExact ? exactDeadline : deadline);
+  se.SetDeadline(st.stage == Stage::kExact || st.stage == Stage::kTighten ? exactDeadline
+                                                                          : deadline);
   using Progress = Searcher::Progress;
   bool paused = false;
+  const auto beginExact = [&]() {
+    const int upper = st.haveBest ? static_cast<int>(st.best.size()) : kInfinity;
+    se.SetDeadline(exactDeadline);
+    // The cap is shared the same way; the quick answer is not counted: it always runs to its
+    // end.
+    st.capStart = se.Nodes();
+    if (maxNodes) se.SetNodeLimit(st.capStart + std::max<std::uint64_t>(1, maxNodes * 4 / 5));
+    st.lowerBound = st.solution.lowerBound;
+    if (upper > st.lowerBound) {
+      se.BeginDeepen(st.graph.colours, upper, st.lowerBound);
+      st.stage = Stage::kExact;
+    } else {
+      // The answer so far meets the bound: nothing can beat it.
+      st.solution.proven = true;
+      if (st.haveBest) st.lowerBound = static_cast<int>(st.best.size());
+      st.Finish();
+    }
+  };
   while (!paused && st.stage != Stage::kDone) {
     switch (st.stage) {
       case Stage::kQuick: {
@@ -835,21 +869,34 @@ bool Search::Run(std::uint64_t nodes, std::chrono::steady_clock::time_point unti
           break;
         }
         st.Consider(p);
-        const int upper = st.haveBest ? static_cast<int>(st.best.size()) : kInfinity;
-        se.SetDeadline(exactDeadline);
-        // The cap is shared the same way; the quick answer is not counted: it always runs to its
-        // end.
-        st.capStart = se.Nodes();
-        if (maxNodes) se.SetNodeLimit(st.capStart + std::max<std::uint64_t>(1, maxNodes * 4 / 5));
-        st.lowerBound = st.solution.lowerBound;
-        if (upper > st.lowerBound) {
-          se.BeginDeepen(st.graph.colours, upper, st.lowerBound);
-          st.stage = Stage::kExact;
+        const bool met = st.haveBest && static_cast<int>(st.best.size()) <= st.solution.lowerBound;
+        if (!maxNodes && !met) {
+          // With no cap on the work, wider beams tighten the bound before the exact search: it
+          // then often only has to show that nothing shorter exists, not find the shortest way
+          // itself, which on a deep board can take many times as long. (A capped search, the
+          // game's hint, keeps its nodes for the exact search.)
+          se.SetDeadline(exactDeadline);
+          st.tightenWidth = 16;
+          se.BeginBeam(st.graph.colours, st.tightenWidth, 4 * st.graph.cells + 8, true);
+          st.stage = Stage::kTighten;
         } else {
-          // The quick answer meets the bound: nothing can beat it.
-          st.solution.proven = true;
-          if (st.haveBest) st.lowerBound = static_cast<int>(st.best.size());
-          st.Finish();
+          beginExact();
+        }
+        break;
+      }
+      case Stage::kTighten: {
+        const Progress p = se.ContinueBeam(st.found);
+        if (p == Progress::kPaused) {
+          paused = true;
+          break;
+        }
+        st.Consider(p);
+        const bool met = st.haveBest && static_cast<int>(st.best.size()) <= st.solution.lowerBound;
+        if (st.tightenWidth == 16 && !met) {
+          st.tightenWidth = 256;
+          se.BeginBeam(st.graph.colours, st.tightenWidth, 4 * st.graph.cells + 8, true);
+        } else {
+          beginExact();
         }
         break;
       }
