@@ -2,7 +2,8 @@
 // its line and goes at the first move; the game repaints exactly as the board model predicts,
 // move by move, along the way the level stores as its proof (holes, pieces that cannot be tapped,
 // pieces that keep a colour to themselves); a tap on an untappable piece spends nothing; and a
-// novice plays the game the model predicts on a board whose repaints do not pass both ways.
+// novice plays the game the model predicts on a board whose repaints do not pass both ways; and the
+// hint's bubble keeps clear of the board, its tray and the bottles on a phone's screen.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,10 @@
 #include "TestPaths.h"
 #include "board/bots/Bots.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardModelFromLevel.h"
 #include "game/board/Item.h"
@@ -136,6 +141,58 @@ TEST(Twists, EachTwistLevelShowsItsHintAndPlaysAsTheModelSays) {
     }
     EXPECT_TRUE(LevelData::PuzzleCompleted);
     EXPECT_EQ(LevelProgress::Get->moves, proof->fewest);
+  }
+}
+
+// On the twist levels and on the tallest board (7 x 12, given a hint line for the test), on the
+// smallest and the tallest phone screens: no piece's middle nor a bottle's lies under the bubble
+// (before, it lay over the bottles and the tray's edge), and the bubble stays on the screen, off
+// the palette bar.
+TEST(Twists, TheHintBubbleKeepsClearOfTheBoardOnPhoneScreens) {
+  for (int level : {16, 31, 46, 83}) {
+    Session host(TwistLevel(level));
+    std::string err;
+    ASSERT_TRUE(host.Boot(err)) << err;
+    ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
+    ASSERT_TRUE(WaitForBoard(host));
+    engine::Scene& scene = engine::Engine::Get().ActiveScene();
+    TwistHint* hint = scene.Find("/Canvas/Hints")->GetComponent<TwistHint>();
+    ASSERT_TRUE(hint && hint->bubble);
+    const engine::SceneObject* palette = scene.Find("/Canvas/PaletteBar");
+    ASSERT_TRUE(palette);
+    for (const glm::ivec2 size : {glm::ivec2(360, 640), glm::ivec2(412, 915)}) {
+      SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(size.x) + "x" +
+                   std::to_string(size.y));
+      engine::Screen::width = size.x;
+      engine::Screen::height = size.y;
+      host.StepFrames(3);
+      hint->Place();
+      engine::ui::UpdateLayout();
+      const engine::Rect b = hint->bubble->ScreenRect();
+      const auto under = [&](glm::vec2 p) {
+        return p.x >= b.x && p.x <= b.x + b.width && p.y >= b.y && p.y <= b.y + b.height;
+      };
+      for (int p = 0; p < static_cast<int>(LevelBuilder::Get->items.size()); ++p) {
+        glm::vec2 at;
+        ASSERT_TRUE(host.AimPiece(p, at, err)) << err;
+        EXPECT_FALSE(under(at)) << "piece " << p;
+      }
+      int bottles = 0;
+      for (const engine::Transform* t : LevelBuilder::Get->Object().transform().Children()) {
+        if (t->Owner()->name != "Bottles") continue;
+        for (const engine::Transform* bottle : t->Children()) {
+          const glm::vec3 s = engine::Camera::Main()->WorldToScreenPoint(bottle->Position());
+          EXPECT_FALSE(under({s.x, s.y})) << bottle->Owner()->name;
+          ++bottles;
+        }
+      }
+      EXPECT_GT(bottles, 0);
+      const engine::Rect bar = palette->GetComponent<engine::RectTransform>()->ScreenRect();
+      EXPECT_GE(b.y, bar.y + bar.height);
+      EXPECT_LE(b.y + b.height, static_cast<float>(size.y));
+      EXPECT_GE(b.x, 0.0f);
+      EXPECT_LE(b.x + b.width, static_cast<float>(size.x));
+    }
   }
 }
 

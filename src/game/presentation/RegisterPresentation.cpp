@@ -33,7 +33,12 @@ void RegisterPresentation(engine::content::Registry& r) {
   r.Component<TwistHint>("TwistHint")
       .Field("hints", &TwistHint::hints)
       .Field("animator", &TwistHint::animator)
-      .Field("text", &TwistHint::text);
+      .Field("text", &TwistHint::text)
+      .Field("bubble", &TwistHint::bubble)
+      .Field("floor", &TwistHint::floor)
+      .Field("ceiling", &TwistHint::ceiling)
+      .Field("margin", &TwistHint::margin)
+      .Field("smallest", &TwistHint::smallest);
 
   r.Component<EnvironmentShaker>("EnvironmentShaker")
       .Field("duration", &EnvironmentShaker::duration)
