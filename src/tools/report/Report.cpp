@@ -272,6 +272,8 @@ std::vector<std::string> CheckGoals(const std::vector<Row>& rows) {
     if (r.hard && !(thirds && r.level > lastThird) &&
         (r.noviceWinRate < 0.30 || r.noviceWinRate > 0.70))
       fail(r, "a hard level the novice wins outside 30 % .. 70 % of seeds");
+    if (!r.hard && r.level > 10 && !(thirds && r.level > lastThird) && r.noviceWinRate < 0.30)
+      fail(r, "a normal level the novice wins under 30 % of seeds (less often than a hard one)");
     if (r.hard && r.greedy.won && r.greedy.stars > 2)
       fail(r, "a hard level the greedy bot wins with three stars");
     if (r.level > 10 && r.first.won && r.first.stars == 3)

@@ -89,9 +89,10 @@ bool ReportContent(const std::string& contentDir, const Options& options, std::v
 // fewest moves of levels 1 to 10 lie in 2..4, past two thirds of the list in 8..12, and each third
 // of the list needs more on average than the one before; every level is proved in under 5 s; on a
 // hard level no simple rule takes three stars and the best of them needs at least 2 moves more
-// than the fewest, and before the last third the novice wins 30 % to 70 % of seeds; past level 20
-// the best simple rule takes three stars on at most one normal level in five; no level has more
-// than six colours (the palette bar's buttons across a phone).
+// than the fewest, and before the last third the novice wins 30 % to 70 % of seeds (and at least
+// 30 % of a normal level's from level 11); past level 20 the best simple rule takes three stars on
+// at most one normal level in five; no level has more than six colours (the palette bar's buttons
+// across a phone).
 std::vector<std::string> CheckGoals(const std::vector<Row>& rows);
 
 std::string TableHeader();
