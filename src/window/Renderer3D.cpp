@@ -96,9 +96,9 @@ in vec2 vPanel;
 uniform vec2 uPanel;  // the panel's half side less its corner radius, and that radius
 out vec4 oColor;
 void main() {
-  vec2 q = abs(vPanel) - uPanel.x;
-  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uPanel.y;
-  oColor = d <= 0.0 ? vPanelColor : vColor;
+  // Inside the rounded square: within the corner radius of the square it is rounded from.
+  vec2 q = max(abs(vPanel) - uPanel.x, 0.0);
+  oColor = dot(q, q) <= uPanel.y * uPanel.y ? vPanelColor : vColor;
 }
 )";
 
