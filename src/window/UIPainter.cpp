@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -345,6 +346,83 @@ glm::vec2 UIPainter::MeasureText(const std::string& text, float fontSize) const 
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Frames
+//
+// Each switch between ImGui's program and the shape program is a draw call of its own, and the
+// HUD alternates between the two (a disc, its number, the next disc). An item may be painted
+// earlier than the scene says, past items whose pixels it cannot touch: blending order matters
+// only where two items overlap, so the picture is the same. Each item joins the latest run of
+// its own program that no item between it and that run overlaps.
+
+namespace {
+
+// Painter pixels an item may touch: its quad or box, with room for the edge ramp, a shape's
+// octagon around its circle, and text that runs past its box.
+glm::vec4 Reach(const UIItem& item, ImFont* font) {
+  glm::vec2 lo, hi;
+  float room = 2.0f;
+  if (item.kind == UIItem::Kind::Image) {
+    const UIQuad& q = item.image.corners;
+    lo = glm::min(glm::min(q[0], q[1]), glm::min(q[2], q[3]));
+    hi = glm::max(glm::max(q[0], q[1]), glm::max(q[2], q[3]));
+    room += 0.1f * std::max(hi.x - lo.x, hi.y - lo.y);
+  } else {
+    const UIText& t = item.text;
+    lo = t.min;
+    hi = t.max;
+    float w = font ? font->CalcTextSizeA(t.fontSize, FLT_MAX, 0.0f, t.text.c_str(),
+                                         t.text.c_str() + t.text.size())
+                         .x
+                   : 0.0f;
+    lo -= glm::vec2(w, t.fontSize);
+    hi += glm::vec2(w, t.fontSize);
+  }
+  return {lo.x - room, lo.y - room, hi.x + room, hi.y + room};
+}
+
+bool Overlap(const glm::vec4& a, const glm::vec4& b) {
+  return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
+}
+
+}  // namespace
+
+void UIPainter::Order(const std::vector<UIItem>& items) {
+  order_.clear();
+  size_t used = 0;  // runs_ keeps its vectors' storage from frame to frame
+  for (size_t i = 0; i < items.size(); ++i) {
+    const UIItem& item = items[i];
+    bool shape = false;
+    if (item.kind == UIItem::Kind::Image) {
+      const UIImage& img = item.image;
+      const bool whole = img.fill == FillMethod::None || img.fillAmount >= 1.0f;
+      shape = whole && ShapeRadius(img) >= 0.0f;
+    }
+    glm::vec4 reach =
+        Reach(item, item.kind == UIItem::Kind::Text ? FontFor(item.text.fontSize, item.text.bold)
+                                                    : nullptr);
+    size_t into = used;
+    if (batching_)
+      for (size_t r = used; r-- > 0;) {
+        if (runs_[r].shape == shape) {
+          into = r;
+          break;
+        }
+        bool blocked = false;
+        for (const glm::vec4& b : runs_[r].reach) blocked = blocked || Overlap(b, reach);
+        if (blocked) break;
+      }
+    if (into == used) {
+      if (used == runs_.size()) runs_.emplace_back();
+      runs_[used].shape = shape;
+      runs_[used].items.clear();
+      runs_[used].reach.clear();
+      ++used;
+    }
+    runs_[into].items.push_back(static_cast<std::uint32_t>(i));
+    runs_[into].reach.push_back(reach);
+  }
+  for (size_t r = 0; r < used; ++r)
+    order_.insert(order_.end(), runs_[r].items.begin(), runs_[r].items.end());
+}
 
 void UIPainter::BeginFrame(int width, int height, float dt) {
   if (!ready_) return;
@@ -360,7 +438,8 @@ void UIPainter::BeginFrame(int width, int height, float dt) {
 void UIPainter::Paint(const SceneUI& ui) {
   if (!inFrame_) return;
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
-  for (size_t i = 0; i < ui.items.size(); ++i) {
+  Order(ui.items);
+  for (std::uint32_t i : order_) {
     const UIItem& item = ui.items[i];
     if (item.kind == UIItem::Kind::Image) {
       if (!CoveredNext(ui.items, i)) PaintImage(dl, item.image, HiddenCore(ui.items, i));
@@ -628,25 +707,30 @@ void UIPainter::UseShapeProgram(const ImDrawList*, const ImDrawCmd* cmd) {
   glUniformMatrix4fv(self->shapeProjection_, 1, GL_FALSE, ortho);
 }
 
-bool UIPainter::PaintShape(ImDrawList* dl, const UIImage& img, unsigned col, float hiddenRadius) {
-  if (!PerPixelShapes()) return false;
+// The radius the shape program draws a whole image's corners with, or a negative number when the
+// image is not one it draws (sheared, an ellipse, corners too small or elliptical, another shape).
+float UIPainter::ShapeRadius(const UIImage& img) const {
+  if (!PerPixelShapes()) return -1.0f;
   Frame f(img.corners);
   float w = f.Width(), h = f.Height();
   glm::vec2 eu = f.u / w, ev = f.v / h;
-  if (std::fabs(glm::dot(eu, ev)) > 1e-3f) return false;  // sheared: not a rounded rectangle
+  if (std::fabs(glm::dot(eu, ev)) > 1e-3f) return -1.0f;  // sheared: not a rounded rectangle
   float hx = 0.5f * w, hy = 0.5f * h;
-  float radius = 0.0f;
-  if (img.shape == ImageShape::Circle) {
-    if (std::fabs(w - h) > 0.01f) return false;  // an ellipse
-    radius = hx;
-  } else if (img.shape == ImageShape::RoundedRect) {
-    radius = img.cornerRadius;
-    // A radius past half the shorter side makes elliptical corners (see Outline).
-    if (radius < kMinShapeRadius || radius > std::min(hx, hy) + 1e-3f) return false;
-    radius = std::min(radius, std::min(hx, hy));
-  } else {
-    return false;
-  }
+  if (img.shape == ImageShape::Circle) return std::fabs(w - h) > 0.01f ? -1.0f : hx;
+  if (img.shape != ImageShape::RoundedRect) return -1.0f;
+  // A radius past half the shorter side makes elliptical corners (see Outline).
+  float radius = img.cornerRadius;
+  if (radius < kMinShapeRadius || radius > std::min(hx, hy) + 1e-3f) return -1.0f;
+  return std::min(radius, std::min(hx, hy));
+}
+
+bool UIPainter::PaintShape(ImDrawList* dl, const UIImage& img, unsigned col, float hiddenRadius) {
+  const float radius = ShapeRadius(img);
+  if (radius < 0.0f) return false;
+  Frame f(img.corners);
+  float w = f.Width(), h = f.Height();
+  glm::vec2 eu = f.u / w, ev = f.v / h;
+  float hx = 0.5f * w, hy = 0.5f * h;
   glm::vec2 centre = f.origin + 0.5f * (f.u + f.v);
   if (img.shape == ImageShape::Circle) {
     // An octagon around the circle and the pixel beyond it, a sixth smaller than the square; the

@@ -4,6 +4,7 @@
 // BeginFrame and EndFrame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,9 @@ class UIPainter {
   // ImGui polygons (what the per-pixel edge is checked against).
   void SetPerPixelShapes(bool on) { perPixelShapes_ = on; }
   bool PerPixelShapes() const { return perPixelShapes_ && shapeProgram_ != 0; }
+  // Items painted in runs of one program where no item between them overlaps (on by default);
+  // false paints them in the scene's order, which the pixels must never tell apart.
+  void SetBatching(bool on) { batching_ = on; }
   // What the last EndFrame drew, all lists together.
   int LastTriangles() const { return lastTriangles_; }
   int LastDrawCalls() const { return lastDrawCalls_; }
@@ -63,6 +67,9 @@ class UIPainter {
   // rectangle as four quads, a circle as an octagon (a ring of them around a hidden middle).
   // False when the shape program is off or the shape is not one it draws.
   bool PaintShape(ImDrawList* dl, const UIImage& img, unsigned col, float hiddenRadius);
+  float ShapeRadius(const UIImage& img) const;
+  // The order to paint `items` in, into order_ (see the .cpp's Frames section).
+  void Order(const std::vector<UIItem>& items);
   void CreateShapeProgram();
   // Switches what the list draws next with: the shape program, or ImGui's own.
   void UseShapes(ImDrawList* dl, bool shapes);
@@ -98,6 +105,14 @@ class UIPainter {
   int shapeProjection_ = -1;
   bool perPixelShapes_ = true;
   bool shapeMode_ = false;  // the list's next draw uses the shape program
+  bool batching_ = true;
+  struct Run {
+    bool shape = false;
+    std::vector<std::uint32_t> items;
+    std::vector<glm::vec4> reach;  // each item's painter pixels, x0 y0 x1 y1
+  };
+  std::vector<Run> runs_;  // kept between frames, like the scratch outlines
+  std::vector<std::uint32_t> order_;
   // Scratch outlines, kept between items and frames.
   std::vector<glm::vec2> outline_, clipped_;
   std::vector<ImVec2> points_;

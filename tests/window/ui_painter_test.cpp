@@ -150,3 +150,41 @@ TEST_F(UIPainterTest, AnImageHiddenUnderTheSameShapeOpaqueIsNotDrawn) {
 }
 
 }  // namespace
+
+TEST_F(UIPainterTest, ItemsThatDoNotOverlapArePaintedInRunsOfOneProgramWithTheSamePixels) {
+  auto text = [](glm::vec2 centre, const char* s) {
+    UIItem item;
+    item.kind = UIItem::Kind::Text;
+    item.text.min = centre - glm::vec2(30, 15);
+    item.text.max = centre + glm::vec2(30, 15);
+    item.text.text = s;
+    item.text.fontSize = 24;
+    item.text.color = {0.1f, 0.1f, 0.1f, 1};
+    item.text.align = tintbox::window::TextAlign::MiddleCenter;
+    return item;
+  };
+  const glm::vec4 orange(0.97f, 0.54f, 0.0f, 1.0f), veil(0.12f, 0.53f, 0.9f, 0.5f);
+  // A HUD's pattern, a disc and its number twice over, then a see-through panel across the first
+  // number, which has to stay over it, and a star beside everything.
+  UIItem star = Shape(ImageShape::Sprite, Quad({160, 260}, 44, 44), orange);
+  star.image.sprite = "star";
+  const std::vector<UIItem> items = {
+      Shape(ImageShape::Circle, Quad({60, 60}, 64, 64), orange),         text({60, 60}, "12"),
+      Shape(ImageShape::Circle, Quad({240, 60}, 64, 64), orange),        text({240, 60}, "34"),
+      Shape(ImageShape::RoundedRect, Quad({70, 70}, 120, 40), veil, 12), star,
+  };
+  host.SetFrameHook([&](FrameData& f) { f.ui.items = items; });
+  auto shot = [&](bool batching) {
+    host.Painter().SetBatching(batching);
+    host.Frame();
+    host.CaptureNextFrame();
+    host.Frame();
+    return std::make_pair(host.Captured(), host.Painter().LastDrawCalls());
+  };
+  auto [inOrder, inOrderCalls] = shot(false);
+  auto [batched, batchedCalls] = shot(true);
+  EXPECT_EQ(inOrderCalls, 6);
+  // The discs together, the numbers and the star together, the panel last.
+  EXPECT_EQ(batchedCalls, 3);
+  EXPECT_EQ(Compare(inOrder, batched).worst, 0);
+}
