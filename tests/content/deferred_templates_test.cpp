@@ -92,6 +92,37 @@ TEST_F(DeferredTemplates, ATemplateNoCopyUsesIsLetGoAndReadAgain) {
   EXPECT_EQ(content.Template("templates/slot.json", error), prefab);
 }
 
+// What a live component names in a field of its own (a button it makes on demand) stays read
+// across scene builds, though no copy is there; what it names only through a list (the level
+// list) goes once no copy is left, or a long run would keep every level it passed through.
+TEST_F(DeferredTemplates, AFieldOfALiveComponentKeepsItsTemplateAListDoesNot) {
+  Scene scene("s");
+  std::string text =
+      R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {)"
+      R"("prefab": "templates/slot.json", "picks": [{"prefab": "templates/card.json"}]}}]}]})";
+  ASSERT_TRUE(content.LoadSceneText(text, "scenes/naming.json", scene, error)) << error;
+  // The live scene is a copy of the file's, naming the same templates.
+  Scene& live = engine.ActiveScene();
+  ASSERT_TRUE(Instantiate(*scene.Find("A")));
+  const Holder* holder = live.Find("A")->GetComponent<Holder>();
+  ASSERT_EQ(holder->picks.size(), 1u);
+  const SceneObject* own = holder->prefab;
+  const SceneObject* listed = holder->picks[0].prefab;
+  ASSERT_TRUE(own && listed);
+  for (int level = 0; level < 3; ++level) {
+    SceneObject* a = Instantiate(*own);
+    SceneObject* b = Instantiate(*listed);
+    ASSERT_TRUE(a && b);
+    DestroyImmediate(a);
+    DestroyImmediate(b);
+    EXPECT_EQ(content.ReleaseUnusedTemplates(live), 1u);
+    EXPECT_TRUE(own->transform().Find("Icon"));
+    EXPECT_TRUE(listed->Components().empty());
+  }
+  // The slot once, the card at each of the three rounds.
+  EXPECT_EQ(content.TemplatesRead(), 4u);
+}
+
 // A fill in play comes after the scene's load gave the parser's spare blocks back; the blocks the
 // template's document used must not stay resident until the next scene.
 TEST_F(DeferredTemplates, AFillInPlayKeepsNoParserBlocks) {

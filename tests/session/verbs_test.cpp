@@ -91,6 +91,26 @@ TEST_F(SessionVerbs, APlayedTemplateTakesItsLevelsPlaceAndARestartEndsIt) {
   EXPECT_EQ(left, 1) << "the restart's reload ends the played template";
 }
 
+// A reload builds the scene again: the buttons the game makes during play stay read, however
+// many levels pass, while the level itself is read again.
+TEST_F(SessionVerbs, AReloadKeepsTheButtonTemplatesRead) {
+  auto& content = engine::content::Content::Get();
+  const char* buttons[] = {"templates/ui/upgrade_button.json", "templates/ui/palette_button.json"};
+  std::string err;
+  ASSERT_TRUE(WaitReady());
+  for (const char* file : buttons) ASSERT_NE(content.Template(file, err), nullptr) << err;
+  for (int reload = 0; reload < 2; ++reload) {
+    size_t read = content.TemplatesRead();
+    ASSERT_TRUE(session_->Restart(5, err)) << err;
+    for (int i = 0; i < 600 && content.TemplatesRead() == read; ++i) session_->Step();
+    ASSERT_GT(content.TemplatesRead(), read) << "the level is read again";
+    ASSERT_TRUE(WaitReady());
+    read = content.TemplatesRead();
+    for (const char* file : buttons) ASSERT_NE(content.Template(file, err), nullptr) << err;
+    EXPECT_EQ(content.TemplatesRead(), read) << "no button template was let go";
+  }
+}
+
 TEST_F(SessionVerbs, BeforeTheGameThereIsNoBoardAndNoRestart) {
   // Booted, the launch scene stands: nothing is built yet and nothing restarts.
   std::string err;

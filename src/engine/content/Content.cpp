@@ -908,11 +908,31 @@ const SceneObject* Content::Placeholder(const std::string& norm, std::string& er
 
 size_t Content::ReleaseUnusedTemplates(const Scene& live) {
   std::unordered_set<ObjectId> used;
-  for (const auto& o : live.Objects())
+  // Templates a live component names in a reference field of its own (a button it makes on
+  // demand) are what the running scene may instantiate at any moment: the working set, as many
+  // as the scene's fields, however long the run. A template named only from inside a list (the
+  // level list) or a record is one of many the run passes through, and goes like the rest.
+  std::unordered_set<const SceneObject*> named;
+  const Codec* refCodec = &detail::ObjectRefCodec();
+  const Registry& registry = Registry::Get();
+  for (const auto& o : live.Objects()) {
     if (o->TemplateOriginId()) used.insert(o->TemplateOriginId());
+    for (const auto& c : o->Components()) {
+      const TypeInfo* info = registry.Find(c->Type());
+      if (!info || info->kind != TypeInfo::Kind::Component) continue;
+      const std::vector<const FieldInfo*>& refs = info->RefFields();
+      if (refs.empty()) continue;
+      void* self = info->fromComponent(c.get());
+      for (const FieldInfo* f : refs)
+        if (f->codec == refCodec)
+          if (const SceneObject* t = *static_cast<SceneObject* const*>(f->Get(self)))
+            named.insert(t);
+    }
+  }
   size_t released = 0;
   for (auto& [file, e] : templates_) {
     if (!e.fill || !e.scene || !e.root || e.scene->LoadDeferred() || !e.error.empty()) continue;
+    if (named.count(e.root)) continue;
     bool inUse = false;
     for (const auto& o : e.scene->Objects())
       if (used.count(o->Id())) {

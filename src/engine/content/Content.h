@@ -1,7 +1,8 @@
 // Loading content files: the build list, scenes, templates and configuration assets, from a content
 // folder. Scene documents, templates and assets are loaded once and kept (templates in dormant
 // scenes) for the life of the process or until Clear(); a template read on first use may be let go
-// again once nothing of the live scene came from it (ReleaseUnusedTemplates).
+// again once nothing of the live scene came from it nor names it in a field of its own
+// (ReleaseUnusedTemplates).
 //
 // Guide:
 //   auto& c = engine::content::Content::Get();
@@ -112,7 +113,11 @@ class Content {
   // back to an empty placeholder, read again if it is instantiated again. References keep pointing
   // at its root; nothing may hold a pointer below a root (a template's objects and components are
   // copied from, not kept). A game calls it once a scene is built, so a long run holds the levels
-  // of the current scene only. Returns how many were let go.
+  // of the current scene only. Kept though no copy is live: a template that a live component
+  // names in a reference field of its own (a button template, made during play), since there are
+  // no more of those than the scene has fields; one named only inside a list or a record (the
+  // level list, a pool's entries) is let go, since a list may name every level. Returns how many
+  // were let go.
   size_t ReleaseUnusedTemplates(const Scene& live);
   // How many template files have been read (placeholders not counted); for tests and figures.
   size_t TemplatesRead() const { return templatesRead_; }
