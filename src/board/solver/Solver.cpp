@@ -500,6 +500,8 @@ class Searcher {
   void SetDeadline(Clock::time_point deadline) { deadline_ = deadline; }
   // The node count at which the work stops (0: no limit).
   void SetNodeLimit(std::uint64_t limit) { nodeLimit_ = limit; }
+  // Lets a search run again after one that was stopped on purpose (a trial's node budget).
+  void ClearAbort() { aborted_ = false; }
   std::uint64_t Nodes() const { return nodes_; }
   bool Aborted() const { return aborted_; }
 
@@ -730,8 +732,9 @@ std::vector<Step> ToSteps(const Graph& g, const std::vector<Move>& moves) {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Solve, the lower bound, the text account
 
-// The stages in the order they run: the narrow beam's quick answer, with no cap on the work two
-// wider beams that tighten it, the exact search, and, when that gives up, the two wider beams.
+// The stages in the order they run: the narrow beam's quick answer, the exact search (with no cap
+// on the work, a first go on a budget, then two wider beams that tighten the answer and the search
+// again), and, when that gives up, the two wider beams.
 enum class Stage { kQuick, kTighten, kExact, kWide, kWidest, kDone };
 
 struct Search::State {
@@ -749,6 +752,9 @@ struct Search::State {
   int lowerBound = 0;
   std::uint64_t capStart = 0;
   int tightenWidth = 0;  // the beam of the tightening stage that runs
+  // The exact search's first go, before any tightening, on a budget of nodes (see kQuick).
+  bool trial = false;
+  std::uint64_t trialEnd = 0;
 
   void Consider(Searcher::Progress progress) {
     if (progress == Searcher::Progress::kFound && (!haveBest || found.size() < best.size())) {
@@ -869,18 +875,18 @@ bool Search::Run(std::uint64_t nodes, std::chrono::steady_clock::time_point unti
           break;
         }
         st.Consider(p);
-        const bool met = st.haveBest && static_cast<int>(st.best.size()) <= st.solution.lowerBound;
-        if (!maxNodes && !met) {
-          // With no cap on the work, wider beams tighten the bound before the exact search: it
-          // then often only has to show that nothing shorter exists, not find the shortest way
-          // itself, which on a deep board can take many times as long. (A capped search, the
-          // game's hint, keeps its nodes for the exact search.)
-          se.SetDeadline(exactDeadline);
-          st.tightenWidth = 16;
-          se.BeginBeam(st.graph.colours, st.tightenWidth, 4 * st.graph.cells + 8, true);
-          st.stage = Stage::kTighten;
-        } else {
-          beginExact();
+        beginExact();
+        if (!maxNodes && st.stage == Stage::kExact) {
+          // With no cap on the work, wider beams may tighten the bound before the exact search
+          // proper: it then often only has to show that nothing shorter exists, not find the
+          // shortest way itself, which on a deep board can take many times as long. On most
+          // boards the search is done sooner than the beams would be, so it first has a go on
+          // about the nodes they would take (the quick beam's times their widths: a count, so
+          // every machine gives the same answer), and the beams run only when it did not finish.
+          // (A capped search, the game's hint, keeps its nodes for the exact search.)
+          st.trial = true;
+          st.trialEnd = se.Nodes() + std::max<std::uint64_t>(1, se.Nodes()) * (16 + 256);
+          se.SetNodeLimit(st.trialEnd);
         }
         break;
       }
@@ -905,6 +911,18 @@ bool Search::Run(std::uint64_t nodes, std::chrono::steady_clock::time_point unti
         if (p == Progress::kPaused) {
           paused = true;
           break;
+        }
+        if (st.trial) {
+          st.trial = false;
+          se.SetNodeLimit(0);
+          if (se.Aborted() && se.Nodes() >= st.trialEnd && Clock::now() < exactDeadline) {
+            se.ClearAbort();
+            se.SetDeadline(exactDeadline);
+            st.tightenWidth = 16;
+            se.BeginBeam(st.graph.colours, st.tightenWidth, 4 * st.graph.cells + 8, true);
+            st.stage = Stage::kTighten;
+            break;
+          }
         }
         st.lowerBound = se.DeepenLowerBound();
         if (p == Progress::kFound) {
