@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "engine/core/Time.h"
 
@@ -23,7 +22,13 @@ struct Grid {
   std::vector<glm::vec3> localScale;
   std::vector<const engine::Transform*> parents;  // distinct
   std::vector<glm::mat4> parentPose;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells;
+  // The cells of the box around the pieces, x slowest, z fastest: cell c holds
+  // pieces[start[c] .. start[c + 1]), in registration order. A dense box, not a hash map: a search
+  // looks at 27 cells, most of them empty, at every top of every jump.
+  std::int64_t lo[3] = {0, 0, 0};
+  std::int64_t size[3] = {0, 0, 0};
+  std::vector<std::uint32_t> start;
+  std::vector<std::uint32_t> pieces;
 };
 
 Grid& TheGrid() {
@@ -41,11 +46,10 @@ bool CellOf(float v, float cell, std::int64_t& out) {
   out = static_cast<std::int64_t>(c);
   return true;
 }
-std::uint64_t Key(std::int64_t x, std::int64_t y, std::int64_t z) {
-  return (static_cast<std::uint64_t>(x + kCellRange) << 42) |
-         (static_cast<std::uint64_t>(y + kCellRange) << 21) |
-         static_cast<std::uint64_t>(z + kCellRange);
-}
+// Pieces spread far apart would make the box mostly empty cells: with more than this many cells a
+// piece (and a few spare) the grid is not built and the search scans.
+constexpr std::int64_t kCellsPerPiece = 8;
+constexpr std::int64_t kSpareCells = 1024;
 
 bool Build(Grid& g, float cell) {
   const auto& items = LevelData::Items;
@@ -60,6 +64,7 @@ bool Build(Grid& g, float cell) {
   g.localPosition.resize(n);
   g.localRotation.resize(n);
   g.localScale.resize(n);
+  std::vector<std::int64_t> cellOf(3 * n);
   for (size_t i = 0; i < n; ++i) {
     const Item* p = items.At(i).second;
     if (!p) return false;
@@ -72,12 +77,36 @@ bool Build(Grid& g, float cell) {
     g.positions[i] = t.Position();
     if (t.Parent() && std::find(g.parents.begin(), g.parents.end(), t.Parent()) == g.parents.end())
       g.parents.push_back(t.Parent());
-    std::int64_t x, y, z;
-    if (!CellOf(g.positions[i].x, cell, x) || !CellOf(g.positions[i].y, cell, y) ||
-        !CellOf(g.positions[i].z, cell, z))
-      return false;
-    g.cells[Key(x, y, z)].push_back(static_cast<std::uint32_t>(i));
+    for (int a = 0; a < 3; ++a)
+      if (!CellOf(g.positions[i][a], cell, cellOf[3 * i + a])) return false;
   }
+  std::int64_t hi[3] = {0, 0, 0};
+  for (int a = 0; a < 3; ++a) {
+    g.lo[a] = hi[a] = n ? cellOf[a] : 0;
+    for (size_t i = 0; i < n; ++i) {
+      g.lo[a] = std::min(g.lo[a], cellOf[3 * i + a]);
+      hi[a] = std::max(hi[a], cellOf[3 * i + a]);
+    }
+  }
+  // Each side is below 2^21 cells (CellOf), so the product is checked a side at a time.
+  std::int64_t cells = 1;
+  const std::int64_t most = kCellsPerPiece * static_cast<std::int64_t>(n) + kSpareCells;
+  for (int a = 0; a < 3; ++a) {
+    g.size[a] = hi[a] - g.lo[a] + 1;
+    cells *= g.size[a];
+    if (cells > most) return false;
+  }
+  auto index = [&](size_t i) {
+    return static_cast<size_t>(
+        ((cellOf[3 * i] - g.lo[0]) * g.size[1] + (cellOf[3 * i + 1] - g.lo[1])) * g.size[2] +
+        (cellOf[3 * i + 2] - g.lo[2]));
+  };
+  g.start.assign(static_cast<size_t>(cells) + 1, 0);
+  for (size_t i = 0; i < n; ++i) ++g.start[index(i) + 1];
+  for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
+  g.pieces.resize(n);
+  std::vector<std::uint32_t> fill(g.start.begin(), g.start.end() - 1);
+  for (size_t i = 0; i < n; ++i) g.pieces[fill[index(i)]++] = static_cast<std::uint32_t>(i);
   for (const engine::Transform* t : g.parents) g.parentPose.push_back(t->WorldMatrix());
   g.built = true;
   return true;
@@ -149,12 +178,19 @@ bool BoardNeighbours::Candidates(const glm::vec3& from, float distance, std::vec
       return false;
     }
   }
+  // Cells outside the box hold no piece.
+  for (int a = 0; a < 3; ++a) {
+    lo[a] = std::max(lo[a], g.lo[a]) - g.lo[a];
+    hi[a] = std::min(hi[a], g.lo[a] + g.size[a] - 1) - g.lo[a];
+  }
   for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
-    for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+    for (std::int64_t y = lo[1]; y <= hi[1]; ++y) {
+      const std::int64_t row = (x * g.size[1] + y) * g.size[2];
       for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
-        auto it = g.cells.find(Key(x, y, z));
-        if (it != g.cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+        const size_t c = static_cast<size_t>(row + z);
+        out.insert(out.end(), g.pieces.begin() + g.start[c], g.pieces.begin() + g.start[c + 1]);
       }
+    }
   std::sort(out.begin(), out.end());
   positions = &g.positions;
   ++g_indexed;
