@@ -237,10 +237,10 @@ void UIPainter::BakeFonts() {
     atlas_->Clear();
     small_ = large_ = smallBold_ = largeBold_ = atlas_->AddFontDefault();
   }
-  // The texels the backend uploads: white, with the coverage as alpha.
+  // The texels the backend uploads: the glyphs' coverage, one byte each.
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  atlas_->GetTexDataAsRGBA32(&pixels, &w, &h);
+  atlas_->GetTexDataAsAlpha8(&pixels, &w, &h);
 }
 
 void UIPainter::StartFontBake(const std::string& fontPath) {
@@ -289,14 +289,15 @@ bool UIPainter::Init(const std::string& fontPath, std::string& error) {
   return true;
 }
 
-// The atlas goes up as white texels with the coverage as alpha, which is what the UI needs
-// everywhere (OpenGL ES and WebGL2 have no swizzle to read a one-channel texture so); the CPU
-// copies go once the texture is made.
+// The atlas goes up as one channel of coverage, which the lists' program reads as white with that
+// alpha (it is the only texture ImGui draws with here; OpenGL ES and WebGL2 have no swizzle to do
+// it in the texture): a quarter of the memory of white texels with the coverage as alpha, and no
+// four-byte copy of the atlas on the way. The CPU copy goes once the texture is made.
 void UIPainter::UploadFontAtlas() {
   ImGuiIO& io = ImGui::GetIO();
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
@@ -304,8 +305,9 @@ void UIPainter::UploadFontAtlas() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glBindTexture(GL_TEXTURE_2D, 0);
   fontTexture_ = tex;
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
@@ -505,7 +507,7 @@ uniform sampler2D Texture;
 in vec2 Frag_UV;
 in vec4 Frag_Color;
 layout (location = 0) out vec4 Out_Color;
-void main() { Out_Color = Frag_Color * texture(Texture, Frag_UV.st); }
+void main() { Out_Color = Frag_Color * vec4(1.0, 1.0, 1.0, texture(Texture, Frag_UV.st).r); }
 )";
 
 // Draw-data pixels to clip space, y down, as column-major floats.
