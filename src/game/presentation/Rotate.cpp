@@ -1,6 +1,8 @@
 // The per-frame turn.
 #include "game/presentation/Rotate.h"
 
+#include <cstring>
+
 #include <glm/glm.hpp>
 
 void Rotate::Update(float dt) {
@@ -19,5 +21,15 @@ void Rotate::Update(float dt) {
       return;
   }
   // dt is the scaled frame time: the spin slows and stops with game time.
-  GetTransform().Rotate(axis * dt * RotationSpeed);
+  const glm::vec3 step = axis * dt * RotationSpeed;
+  // The step is the same frame after frame at a fixed rate: its quaternion is worked out once
+  // (as Transform::Rotate works it out, so the turn is the same to the bit).
+  // Compared bit for bit: -0 and 0 give quaternions that differ in sign.
+  if (!haveTurn_ || std::memcmp(&step, &step_, sizeof step) != 0) {
+    step_ = step;
+    turn_ = engine::EulerToQuat(step);
+    haveTurn_ = true;
+  }
+  engine::Transform& t = GetTransform();
+  t.localRotation = glm::normalize(t.localRotation * turn_);
 }

@@ -13,4 +13,9 @@ class Rotate : public engine::Behaviour<Rotate> {
   WhichWayToRotate Way = WhichWayToRotate::AroundX;
 
   void Update(float dt) override;
+
+ private:
+  bool haveTurn_ = false;
+  glm::vec3 step_{0.0f};
+  glm::quat turn_{1.0f, 0.0f, 0.0f, 0.0f};
 };
