@@ -755,6 +755,7 @@ struct Search::State {
   // The exact search's first go, before any tightening, on a budget of nodes (see kQuick).
   bool trial = false;
   std::uint64_t trialEnd = 0;
+  bool tightened = false;  // a capped search's beams ran before its exact search, in the cap
 
   void Consider(Searcher::Progress progress) {
     if (progress == Searcher::Progress::kFound && (!haveBest || found.size() < best.size())) {
@@ -853,8 +854,13 @@ bool Search::Run(std::uint64_t nodes, std::chrono::steady_clock::time_point unti
     se.SetDeadline(exactDeadline);
     // The cap is shared the same way; the quick answer is not counted: it always runs to its
     // end.
-    st.capStart = se.Nodes();
-    if (maxNodes) se.SetNodeLimit(st.capStart + std::max<std::uint64_t>(1, maxNodes * 4 / 5));
+    if (maxNodes && st.tightened) {
+      // The beams have had their share of the cap; the exact search takes what is left.
+      se.SetNodeLimit(st.capStart + maxNodes);
+    } else {
+      st.capStart = se.Nodes();
+      if (maxNodes) se.SetNodeLimit(st.capStart + std::max<std::uint64_t>(1, maxNodes * 4 / 5));
+    }
     st.lowerBound = st.solution.lowerBound;
     if (upper > st.lowerBound) {
       se.BeginDeepen(st.graph.colours, upper, st.lowerBound);
@@ -875,6 +881,21 @@ bool Search::Run(std::uint64_t nodes, std::chrono::steady_clock::time_point unti
           break;
         }
         st.Consider(p);
+        if (maxNodes &&
+            !(st.haveBest && static_cast<int>(st.best.size()) <= st.solution.lowerBound)) {
+          // A capped search (the game's hint) runs the wide beams first, on a fifth of its cap
+          // (on a small board a wide beam costs more than the proof): the exact search then
+          // mostly has to show that nothing shorter exists, and the deepest shipped boards are
+          // proven in 0.9 million nodes where the exact search alone needed 8.5 million.
+          st.capStart = se.Nodes();
+          se.SetDeadline(exactDeadline);
+          se.SetNodeLimit(st.capStart + std::max<std::uint64_t>(1, maxNodes / 5));
+          st.tightened = true;
+          st.tightenWidth = 16;
+          se.BeginBeam(st.graph.colours, st.tightenWidth, 4 * st.graph.cells + 8, true);
+          st.stage = Stage::kTighten;
+          break;
+        }
         beginExact();
         if (!maxNodes && st.stage == Stage::kExact) {
           // With no cap on the work, wider beams may tighten the bound before the exact search
@@ -883,7 +904,6 @@ bool Search::Run(std::uint64_t nodes, std::chrono::steady_clock::time_point unti
           // boards the search is done sooner than the beams would be, so it first has a go on
           // about the nodes they would take (the quick beam's times their widths: a count, so
           // every machine gives the same answer), and the beams run only when it did not finish.
-          // (A capped search, the game's hint, keeps its nodes for the exact search.)
           st.trial = true;
           st.trialEnd = se.Nodes() + std::max<std::uint64_t>(1, se.Nodes()) * (16 + 256);
           se.SetNodeLimit(st.trialEnd);
@@ -935,6 +955,11 @@ bool Search::Run(std::uint64_t nodes, std::chrono::steady_clock::time_point unti
           // board).
           st.solution.proven = true;
           if (st.haveBest) st.lowerBound = static_cast<int>(st.best.size());
+          st.Finish();
+        } else if (se.Aborted() && st.tightened) {
+          // The wide beams ran already; what they found stands, proven if it meets the bound.
+          if (st.haveBest && static_cast<int>(st.best.size()) <= st.lowerBound)
+            st.solution.proven = true;
           st.Finish();
         } else if (se.Aborted()) {
           se.SetDeadline(deadline);
