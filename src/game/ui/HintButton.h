@@ -5,8 +5,9 @@
 //
 // The search starts once the pieces rest and runs a slice per frame (a few milliseconds at most on
 // a phone), the bulb's glow pulsing while it thinks; the hand shows once the move is known.
-// Shipped boards are proven in the first frame. The whole search has a cap: past it the hint is
-// the first step of the best way found, which still solves the board. A board that changes while
+// The whole search has a cap, and every shipped board is proven within it (the deepest in some
+// 0.9 million nodes, about a second of search spread over frames); past it the hint is the first
+// step of the best way found, which still solves the board. A board that changes while
 // the search runs (a tap, a wave) drops it, and it starts again on the board the pieces come to
 // rest on. Nothing is paid before the hand shows. Following a hint and asking again reuses the
 // same answer without searching.
@@ -56,13 +57,13 @@ class HintButton : public engine::Behaviour<HintButton> {
   engine::CanvasGroup* look = nullptr;  // dimmed while no hint can be had, gone once solved
   float unavailableAlpha = 0.45f;
   // The cap on a hint's whole search, in the solver's nodes: the same answer on every machine.
-  int searchNodes = 400000;
+  int searchNodes = 1500000;
   // Each frame's share: at most sliceNodes nodes and, where frames keep to the clock,
   // sliceMilliseconds; there the whole search also stops after searchSeconds of its own time, so
   // a slow phone thinks for a bounded while.
   int sliceNodes = 4000;
   float sliceMilliseconds = 4.0f;
-  float searchSeconds = 0.5f;
+  float searchSeconds = 1.5f;
   engine::Transform* glow = nullptr;  // pulses while the search thinks
   float glowPulse = 0.15f;            // how far its scale swings, as a share
   engine::EventHook OnHintShown;      // a hint came up (sound, haptics)
