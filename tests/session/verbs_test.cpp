@@ -92,22 +92,31 @@ TEST_F(SessionVerbs, APlayedTemplateTakesItsLevelsPlaceAndARestartEndsIt) {
 }
 
 // A reload builds the scene again: the buttons the game makes during play stay read, however
-// many levels pass, while the level itself is read again.
+// many levels pass (a file read again gets new objects), while the level itself is read again.
 TEST_F(SessionVerbs, AReloadKeepsTheButtonTemplatesRead) {
   auto& content = engine::content::Content::Get();
   const char* buttons[] = {"templates/ui/upgrade_button.json", "templates/ui/palette_button.json"};
   std::string err;
   ASSERT_TRUE(WaitReady());
-  for (const char* file : buttons) ASSERT_NE(content.Template(file, err), nullptr) << err;
+  auto firstChildren = [&] {
+    std::vector<engine::ObjectId> ids;
+    for (const char* file : buttons) {
+      const engine::SceneObject* root = content.Template(file, err);
+      EXPECT_NE(root, nullptr) << err;
+      if (!root || root->transform().Children().empty()) return std::vector<engine::ObjectId>{};
+      ids.push_back(root->transform().Children()[0]->Object().Id());
+    }
+    return ids;
+  };
+  const std::vector<engine::ObjectId> before = firstChildren();
+  ASSERT_EQ(before.size(), 2u);
   for (int reload = 0; reload < 2; ++reload) {
-    size_t read = content.TemplatesRead();
+    const size_t read = content.TemplatesRead();
     ASSERT_TRUE(session_->Restart(5, err)) << err;
     for (int i = 0; i < 600 && content.TemplatesRead() == read; ++i) session_->Step();
     ASSERT_GT(content.TemplatesRead(), read) << "the level is read again";
     ASSERT_TRUE(WaitReady());
-    read = content.TemplatesRead();
-    for (const char* file : buttons) ASSERT_NE(content.Template(file, err), nullptr) << err;
-    EXPECT_EQ(content.TemplatesRead(), read) << "no button template was let go";
+    EXPECT_EQ(firstChildren(), before) << "a button template was read again";
   }
 }
 
