@@ -2,8 +2,10 @@
 # Frame and memory figures of the desktop host on this machine's renderer, the game beside the
 # empty window (clear and swap only) in one run, as ratios:
 #   - frame time: runs of the game and of the empty window taken in turns (ROUNDS each), each run
-#     printing both of --frame-stats' figures: the player's frame (no forced GPU finish) and the
-#     GPU-bound frame (glFinish after the 3D view, the UI and the swap); medians over the runs
+#     printing --frame-stats' figures: the player's frame (no forced GPU finish), the GPU-bound
+#     frame (one glFinish after the swap: the whole frame's GPU work counted, the goal's figure)
+#     and the staged frame (glFinish after the 3D view, the UI and the swap, which splits the time
+#     by stage but adds two waits a frame does not have); medians over the runs
 #   - triangles, draw calls and instances the game's frame sends
 #   - the interval a player sees at the target frame rate (paced), game against empty
 #   - process start to the first presented frame, game against empty
@@ -188,11 +190,12 @@ headless_save = os.path.join(tmp, "headless.db")
 headless_mb = peak_child_mb([bin, "--headless", "--save", headless_save] + game +
                             ["--script", play])
 
-print(f"{'run':<12} {'player ms':>9} {'gpu-bound':>9} {'logic':>6} {'3D':>6} {'UI':>6} "
-      f"{'tris':>6} {'calls':>5} {'RSS MB':>6}")
+print(f"{'run':<12} {'player ms':>9} {'gpu-bound':>9} {'staged':>9} {'logic':>6} {'3D':>6} "
+      f"{'UI':>6} {'tris':>6} {'calls':>5} {'RSS MB':>6}")
 for kind in ["empty", "game"]:
     j = runs[kind][-1]
-    print(f"{kind:<12} {med(kind, 'frame_ms'):9.3f} {med(kind, 'gpu_bound_frame_ms'):9.3f} "
+    print(f"{kind:<12} {med(kind, 'frame_ms'):9.3f} {med(kind, 'gpu_frame_ms'):9.3f} "
+          f"{med(kind, 'gpu_bound_frame_ms'):9.3f} "
           f"{med(kind, 'logic_ms'):6.2f} {med(kind, 'draw3d_ms'):6.2f} {med(kind, 'ui_ms'):6.2f} "
           f"{j['triangles']:6d} {j['draw_calls']:5d} "
           f"{max(x['peak_rss_mb'] for x in runs[kind]):6.1f}")
@@ -212,10 +215,13 @@ summary = {
     "instances": runs["game"][-1]["instances"],
     "player_frame_ms": round(med("game", "frame_ms"), 3),
     "empty_player_frame_ms": round(med("empty", "frame_ms"), 3),
-    "gpu_bound_frame_ms": round(med("game", "gpu_bound_frame_ms"), 3),
-    "empty_gpu_bound_frame_ms": round(med("empty", "gpu_bound_frame_ms"), 3),
-    "gpu_bound_ratio": round(med("game", "gpu_bound_frame_ms") /
-                             med("empty", "gpu_bound_frame_ms"), 2),
+    "gpu_frame_ms": round(med("game", "gpu_frame_ms"), 3),
+    "empty_gpu_frame_ms": round(med("empty", "gpu_frame_ms"), 3),
+    "gpu_frame_ratio": round(med("game", "gpu_frame_ms") / med("empty", "gpu_frame_ms"), 2),
+    "staged_frame_ms": round(med("game", "gpu_bound_frame_ms"), 3),
+    "empty_staged_frame_ms": round(med("empty", "gpu_bound_frame_ms"), 3),
+    "staged_ratio": round(med("game", "gpu_bound_frame_ms") /
+                          med("empty", "gpu_bound_frame_ms"), 2),
     "paced_interval_ratio": round(paced["game"]["interval_ms"]["median"] /
                                   paced["empty"]["interval_ms"]["median"], 3),
     "first_frame_ratio": round(first_frame_ms(game) / first_frame_ms(["--empty"]), 2),
@@ -229,7 +235,7 @@ summary["peak_rss_mb"]["game_over_empty"] = round(summary["peak_rss_mb"]["game"]
                                                   summary["peak_rss_mb"]["empty"], 1)
 print(json.dumps(summary))
 # The goals of the header, each with its verdict; with --check a missed one fails the run.
-goals = [("GPU-bound game frame / empty window's", summary["gpu_bound_ratio"], 6.0, "x"),
+goals = [("GPU-bound game frame / empty window's", summary["gpu_frame_ratio"], 6.0, "x"),
          ("windowed peak RSS over the empty window's", summary["peak_rss_mb"]["game_over_empty"],
           20.0, " MiB"),
          ("headless peak RSS", summary["peak_rss_mb"]["headless"], 20.0, " MiB")]

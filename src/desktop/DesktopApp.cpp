@@ -209,13 +209,13 @@ int RunDesktop(const session::Options& optsIn) {
       std::fprintf(stderr, "tintbox: --frame-stats: the game scene did not load\n");
       code = 3;
     }
-    // Two runs of N frames, one after the other: first as a player's frame runs (no forced
+    // Three runs of N frames, one after the other: first as a player's frame runs (no forced
     // finish inside it; the GPU is let catch up between frames, untimed, as pacing lets it for a
-    // player), then with the GPU waited for after the 3D view, the UI and the swap, which charges
-    // each stage its GPU work too.
+    // player), then with the GPU waited for once after the swap (the whole frame's GPU work),
+    // then after the 3D view, the UI and the swap, which charges each stage its GPU work too.
     struct Phase {
       std::vector<double> total, logic, d3, ui, interval;
-    } player, bound;
+    } player, whole, bound;
     auto measure = [&](Phase& ph) {
       auto last = std::chrono::steady_clock::now();
       for (int i = 0; i < o.frameStats; ++i) {
@@ -234,6 +234,9 @@ int RunDesktop(const session::Options& optsIn) {
     host.SetSettleBeforeFrame(true);
     measure(player);
     host.SetSettleBeforeFrame(false);
+    host.SetFinishFrame(true);
+    measure(whole);
+    host.SetFinishFrame(false);
     host.SetFinishStages(true);
     measure(bound);
     struct rusage ru {};
@@ -252,6 +255,7 @@ int RunDesktop(const session::Options& optsIn) {
     };
     stage("frame_ms", player.total);
     stage("interval_ms", player.interval);
+    stage("gpu_frame_ms", whole.total);
     stage("gpu_bound_frame_ms", bound.total);
     stage("gpu_bound_interval_ms", bound.interval);
     stage("logic_ms", bound.logic);
@@ -261,6 +265,8 @@ int RunDesktop(const session::Options& optsIn) {
     Put(legend, "frame_ms",
         "a player's frame: the main thread's time, swap included, no forced GPU finish in it "
         "(the GPU catches up between frames, untimed)");
+    Put(legend, "gpu_frame_ms",
+        "the same frame with one glFinish after the swap: the whole frame's GPU work counted");
     Put(legend, "gpu_bound_frame_ms",
         "the same frame with glFinish after the 3D view, the UI and the swap: GPU work counted");
     Put(legend, "stages", "logic_ms, draw3d_ms and ui_ms are split from the gpu_bound frames");

@@ -455,7 +455,7 @@ bool DesktopHost::Frame() {
     for (size_t i = 3; i < captured_.rgba.size(); i += 4) captured_.rgba[i] = 255;
   }
   SDL_GL_SwapWindow(window_);
-  if (opts_.finishStages) glFinish();
+  if (opts_.finishStages || opts_.finishFrame) glFinish();
   ++presented_;
   if (presented_ == 1) {
     firstFrameMs_ = MsSince(g_processStart);

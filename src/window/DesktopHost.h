@@ -39,6 +39,9 @@ struct HostOptions {
   float fixedStep = 0.0f;     // > 0: each frame advances game time by this instead of real time
   bool empty = false;         // clear and swap only: the baseline of the frame figures
   bool finishStages = false;  // wait for the GPU after each stage, so frame figures split fairly
+  // Wait for the GPU once, after the swap: the whole frame's GPU work counted, with no wait inside
+  // the frame to keep the driver from overlapping the interface's work with the 3D view's.
+  bool finishFrame = false;
   // Wait for the GPU before each frame, outside its time: a frame is timed as a player's runs,
   // without the work of the frames before it still queued (an unpaced offscreen loop would
   // otherwise run ever further ahead of a software GPU).
@@ -131,6 +134,8 @@ class DesktopHost {
   void SetCulling(bool on) { renderer_.SetCulling(on); }
   // Waits for the GPU after the 3D view, the UI and the swap (HostOptions::finishStages).
   void SetFinishStages(bool on) { opts_.finishStages = on; }
+  // Waits for the GPU after the swap only (HostOptions::finishFrame).
+  void SetFinishFrame(bool on) { opts_.finishFrame = on; }
   void SetSettleBeforeFrame(bool on) { opts_.settleBeforeFrame = on; }
   std::uint64_t RenderListBuilds() const { return renderList_.Builds(); }
   std::int64_t FramesPresented() const { return presented_; }

@@ -86,7 +86,8 @@ TEST(DesktopProgram, FrameStatsPrintOneJsonLineForASceneAndAnEmptyWindow) {
     testjson::View j = testjson::Parse(line);
     ASSERT_TRUE(j.is_object()) << r.out;
     EXPECT_EQ(j["frames"], 20);
-    for (const char* stage : {"frame_ms", "gpu_bound_frame_ms", "logic_ms", "draw3d_ms", "ui_ms"}) {
+    for (const char* stage :
+         {"frame_ms", "gpu_frame_ms", "gpu_bound_frame_ms", "logic_ms", "draw3d_ms", "ui_ms"}) {
       ASSERT_TRUE(j.contains(stage)) << stage;
       double median = j[stage]["median"].get<double>(), p95 = j[stage]["p95"].get<double>(),
              max = j[stage]["max"].get<double>();
