@@ -14,6 +14,23 @@ using engine::content::Put;
 
 namespace {
 
+// The way the level was shipped with, when it brings this very board to one colour in as many
+// moves as a fresh proof would (a proof's way is the fewest by construction); else empty. A deep
+// board's proof takes seconds and tens of MiB of search, which the level already paid for.
+std::vector<bots::Move> CheckedStoredWay(const board::BoardModel& start,
+                                         const std::vector<int>& way) {
+  if (way.empty() || way.size() % 2 != 0) return {};
+  board::BoardModel model = start;
+  std::vector<bots::Move> plan;
+  for (std::size_t i = 0; i + 1 < way.size(); i += 2) {
+    if (model.IsSolved() || !model.CanTap(way[i], way[i + 1])) return {};
+    model.ApplyInPlace(way[i], way[i + 1]);
+    plan.push_back({way[i], way[i + 1]});
+  }
+  if (!model.IsSolved()) return {};
+  return plan;
+}
+
 bool WaitLevelReady(Session& host) {
   for (int i = 0; i < 60 * 30; ++i) {
     if (host.Level().ready) return true;
@@ -46,7 +63,8 @@ bool Autoplay::PlayLevel(AutoplayLevel& out, std::string& error) {
     return false;
   }
   std::vector<bots::Move> plan;
-  if (player_ == bots::Player::Optimal) {
+  if (player_ == bots::Player::Optimal) plan = CheckedStoredWay(model, host.StoredWay());
+  if (player_ == bots::Player::Optimal && plan.empty()) {
     solver::SolveOptions so;
     so.timeLimitSeconds = 5.0;
     auto solution = solver::Solve(model, so);

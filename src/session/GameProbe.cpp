@@ -20,6 +20,7 @@
 #include "game/board/Item.h"
 #include "game/board/LevelBuilder.h"
 #include "game/board/LevelManager.h"
+#include "game/board/LevelProof.h"
 #include "game/board/LevelProgress.h"
 #include "game/presentation/HintState.h"
 #include "game/presentation/InstructionManager.h"
@@ -146,6 +147,16 @@ bool GameBoard(board::BoardModel& out, std::string& error) {
     return false;
   }
   return board::BoardModelFromLevel(*LevelBuilder::Get, out, &error);
+}
+
+std::vector<int> GameStoredWay() {
+  if (!LevelBuilder::Get) return {};
+  const auto* proof = LevelBuilder::Get->GetComponent<LevelProof>();
+  // A way as long as the proven fewest, or none: a longer one would not be the shortest.
+  if (!proof || proof->fewest <= 0 ||
+      proof->solution.size() != 2 * static_cast<std::size_t>(proof->fewest))
+    return {};
+  return proof->solution;
 }
 
 engine::SceneObject* RestartButton() {

@@ -3,6 +3,8 @@
 // list, the game's part of the dump and the recording services.
 #pragma once
 
+#include <vector>
+
 #include <functional>
 #include <string>
 
@@ -31,8 +33,11 @@ void TrackPieces();        // notes a newly built level's pieces; the session ca
 engine::SceneObject* PaletteButton(int colour);  // the palette bar's button of a colour index
 void GameLevelState(LevelState& out);
 bool GameBoard(board::BoardModel& out, std::string& error);  // the live level's pieces
-engine::SceneObject* RestartButton();                        // the open end window's, or null
-engine::SceneObject* HintButtonObject();                     // the HUD's hint button, or null
+// The shortest way the live level stores with its proof (piece, colour, piece, colour, ...), empty
+// when it stores none or one of another length than its fewest.
+std::vector<int> GameStoredWay();
+engine::SceneObject* RestartButton();     // the open end window's, or null
+engine::SceneObject* HintButtonObject();  // the HUD's hint button, or null
 // On each scene load that brings up the game manager: the first puts `level` in the game's list
 // in the place of the template loaded from `file` (or of level 2) and plays it; a later one calls
 // `left` (the game moved on from it).

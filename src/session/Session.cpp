@@ -150,6 +150,8 @@ bool Session::ReadBoard(board::BoardModel& out, std::string& error) const {
   return GameBoard(out, error);
 }
 
+std::vector<int> Session::StoredWay() const { return GameStoredWay(); }
+
 bool Session::Restart(double timeoutSeconds, std::string& error) {
   engine::SceneObject* button = nullptr;
   if (!WaitFor([&] { return (button = RestartButton()) != nullptr; }, timeoutSeconds)) {

@@ -109,6 +109,9 @@ class Session {
   LevelState Level() const;
   // The live level's board as the board model (what the solver and the bots read).
   bool ReadBoard(board::BoardModel& out, std::string& error) const;
+  // The shortest way the live level was shipped with (piece, colour, ... in the board model's
+  // indices), empty when it has none. Only as good as the level file: check it on the board.
+  std::vector<int> StoredWay() const;
   // Clicks the game's restart button (the HUD's during play, the end window's after) through the
   // real pointer path, stepping frames until one is up (at most `timeoutSeconds` of game time).
   // False when none came up.
