@@ -129,9 +129,11 @@ export function useSiteAndBrowser() {
 }
 
 // A browser context shaped like a phone (its own storage): pages opened in it share it, as two tabs
-// of one browser do. `initScript` runs in each page before any of the page's own scripts (not in
+// of one browser do. One CSS px a device px unless a test asks: the tests of saves, updates and
+// hints need no dense canvas, and software WebGL pays for every pixel (at 2x, four times the
+// work); the layout and touch tests name the densities they check. `initScript` runs in each page before any of the page's own scripts (not in
 // WebKit: engineCan.initScript).
-export async function phoneContext(browser, {width = 390, height = 844, scale = 2,
+export async function phoneContext(browser, {width = 390, height = 844, scale = 1,
                                              initScript = null} = {}) {
   const ctx = await browser.newContext({
     viewport: {width, height}, deviceScaleFactor: scale, hasTouch: true, isMobile: true,
@@ -142,7 +144,7 @@ export async function phoneContext(browser, {width = 390, height = 844, scale = 
 
 // A phone-shaped page with touch, the game loaded and its first frame up. `page.viewport` (where
 // set) is the size the page got, which WebKit's window may not match.
-export async function openGame(browser, url, {width = 390, height = 844, scale = 2, query = "",
+export async function openGame(browser, url, {width = 390, height = 844, scale = 1, query = "",
                                               context = null, initScript = null} = {}) {
   const ctx = context || await phoneContext(browser, {width, height, scale, initScript});
   const page = await ctx.newPage();
