@@ -131,8 +131,8 @@ export function useSiteAndBrowser() {
 // A browser context shaped like a phone (its own storage): pages opened in it share it, as two tabs
 // of one browser do. One CSS px a device px unless a test asks: the tests of saves, updates and
 // hints need no dense canvas, and software WebGL pays for every pixel (at 2x, four times the
-// work); the layout and touch tests name the densities they check. `initScript` runs in each page before any of the page's own scripts (not in
-// WebKit: engineCan.initScript).
+// work); the layout and touch tests name the densities they check. `initScript` runs in each
+// page before any of the page's own scripts (not in WebKit: engineCan.initScript).
 export async function phoneContext(browser, {width = 390, height = 844, scale = 1,
                                              initScript = null} = {}) {
   const ctx = await browser.newContext({
