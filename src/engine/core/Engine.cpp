@@ -456,24 +456,12 @@ SceneObject* Engine::InstantiateInto(Scene& scene, const SceneObject& original, 
     }
     // A copy of a template file's object links to it; a copy of a copy keeps the link it had.
     dst->origin_ = src.scene_ && src.scene_->HoldsTemplate() ? src.id_ : src.origin_;
-    dst->tag = src.tag;
-    dst->activeSelf_ = src.activeSelf_;
-    dst->transform_.localPosition = src.transform_.localPosition;
-    dst->transform_.localRotation = src.transform_.localRotation;
-    dst->transform_.localScale = src.transform_.localScale;
     if (par) {
       dst->transform_.parent_ = par;
       par->children_.push_back(&dst->transform_);
     }
     map.objects[&src] = dst;
-    for (auto& c : src.components_) {
-      std::unique_ptr<Component> cc = c->Clone();
-      cc->owner_ = dst;
-      cc->enabled_ = c->enabled_;
-      map.components[c.get()] = cc.get();
-      copies.push_back(cc.get());
-      dst->components_.push_back(std::move(cc));
-    }
+    CopyObjectParts(src, *dst, map, copies);
     // An object filled in place (`into`) may have cached lookups of the components it had.
     dst->cacheFilled_ = 0;
     for (Transform* ch : src.transform_.children_) self(self, *ch->owner_, &dst->transform_);
@@ -486,6 +474,23 @@ SceneObject* Engine::InstantiateInto(Scene& scene, const SceneObject& original, 
     c->RemapReferences(map);
   }
   return root;
+}
+
+void Engine::CopyObjectParts(const SceneObject& src, SceneObject& dst, RefMap& map,
+                             std::vector<Component*>& copies) {
+  dst.tag = src.tag;
+  dst.activeSelf_ = src.activeSelf_;
+  dst.transform_.localPosition = src.transform_.localPosition;
+  dst.transform_.localRotation = src.transform_.localRotation;
+  dst.transform_.localScale = src.transform_.localScale;
+  for (auto& c : src.components_) {
+    std::unique_ptr<Component> cc = c->Clone();
+    cc->owner_ = &dst;
+    cc->enabled_ = c->enabled_;
+    map.components[c.get()] = cc.get();
+    copies.push_back(cc.get());
+    dst.components_.push_back(std::move(cc));
+  }
 }
 
 void Engine::CopySceneInto(const Scene& from, Scene& to) {
@@ -502,11 +507,6 @@ void Engine::CopySceneInto(const Scene& from, Scene& to) {
     SceneObject* dst = obj.get();
     dst->scene_ = &to;
     dst->origin_ = from.HoldsTemplate() ? src->id_ : src->origin_;
-    dst->tag = src->tag;
-    dst->activeSelf_ = src->activeSelf_;
-    dst->transform_.localPosition = src->transform_.localPosition;
-    dst->transform_.localRotation = src->transform_.localRotation;
-    dst->transform_.localScale = src->transform_.localScale;
     map.objects[src.get()] = dst;
     to.objects_.push_back(std::move(obj));
   }
@@ -518,14 +518,7 @@ void Engine::CopySceneInto(const Scene& from, Scene& to) {
       c->transform_.parent_ = &dst->transform_;
       dst->transform_.children_.push_back(&c->transform_);
     }
-    for (auto& c : src->components_) {
-      std::unique_ptr<Component> cc = c->Clone();
-      cc->owner_ = dst;
-      cc->enabled_ = c->enabled_;
-      map.components[c.get()] = cc.get();
-      copies.push_back(cc.get());
-      dst->components_.push_back(std::move(cc));
-    }
+    CopyObjectParts(*src, *dst, map, copies);
   }
   for (Component* c : copies) {
     ApplyTypeRemapper(*c, map);

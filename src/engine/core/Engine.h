@@ -89,6 +89,11 @@ class Engine {
   std::int64_t FrameIndex() const { return frame_; }
 
  private:
+  // The parts of `src` a copy `dst` takes: tag, active flag, local pose and clones of the
+  // components (recorded in `map` and `copies`, remapped once the whole copy exists). The name,
+  // the template link and the place in the hierarchy are the caller's.
+  static void CopyObjectParts(const SceneObject& src, SceneObject& dst, RefMap& map,
+                              std::vector<Component*>& copies);
   void RunStarts();
   void RunUpdates(float dt);
   void ProcessDestroys();
