@@ -1,6 +1,7 @@
 // What the solver proved about a level when it was made: the fewest moves, how long the proof
 // took and one shortest way, stored beside the level's builder so that tools and tests read the
-// figure instead of proving 300 boards again. The game itself never reads it.
+// figure instead of proving 300 boards again, and the autoplay bot plays the way instead of
+// searching again (it checks it on the board first). The game itself never reads it.
 #pragma once
 
 #include <vector>
