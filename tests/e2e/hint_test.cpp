@@ -24,6 +24,7 @@
 #include "game/ui/HintButton.h"
 #include "game/ui/SlotTapAim.h"
 #include "session/Session.h"
+#include "shipped_game.h"
 
 using tintbox::session::Options;
 using tintbox::session::Session;
@@ -33,13 +34,7 @@ namespace {
 class HintPlay : public ::testing::Test {
  protected:
   void Boot(const char* saveName, int level) {
-    Options o;
-    o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
-    o.save = std::string(TINTBOX_BINARY_DIR) + "/e2e-hint-" + saveName + ".db";
-    std::remove(o.save.c_str());
-    std::remove((o.save + "-wal").c_str());
-    o.level = level;
-    options_ = o;
+    options_ = ShippedGame(std::string("hint-") + saveName, level);
     Launch();
   }
   void Relaunch() {

@@ -11,6 +11,7 @@
 
 #include "TestPaths.h"
 #include "JsonView.h"
+#include "shipped_game.h"
 
 #include "engine/store/SaveStore.h"
 #include "game/board/BoardModelFromLevel.h"
@@ -30,40 +31,12 @@
 using tintbox::session::Options;
 using tintbox::session::Session;
 
-namespace {
-
-std::string TempSave(const char* name) {
-  std::string path = std::string(TINTBOX_BINARY_DIR) + "/e2e-" + name + ".db";
-  std::remove(path.c_str());
-  std::remove((path + "-wal").c_str());
-  return path;
-}
-
-Options ShippedContent(const char* saveName, int level = 0) {
-  Options o;
-  o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
-  o.save = TempSave(saveName);
-  o.level = level;
-  return o;
-}
-
-bool WaitForBoard(Session& host) {
-  for (int i = 0; i < 600; ++i) {
-    if (LevelBuilder::Get && !LevelData::Items.Empty() && !LevelData::Materials.empty())
-      return true;
-    host.Step();
-  }
-  return false;
-}
-
-}  // namespace
-
 // The board model and the game must agree: the solver's sequence, picked and tapped through the
 // real input path, leaves every piece one colour after exactly that many moves.
 TEST(EndToEnd, SolverSequencesSolveTheRealBoardsInExactlyTheirMoves) {
   for (int level : {1, 8, 18, 22, 28}) {
     SCOPED_TRACE("level " + std::to_string(level));
-    Session host(ShippedContent("solver", level));
+    Session host(ShippedGame("solver", level));
     std::string err;
     ASSERT_TRUE(host.Boot(err)) << err;
     ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
@@ -89,7 +62,7 @@ TEST(EndToEnd, SolverSequencesSolveTheRealBoardsInExactlyTheirMoves) {
 }
 
 TEST(EndToEnd, ThirtyLevelsAutoplayedFromAFreshSaveAreAllWonWithinBudget) {
-  Session host(ShippedContent("autoplay"));
+  Session host(ShippedGame("autoplay"));
   std::string err;
   ASSERT_TRUE(host.Boot(err)) << err;
   std::ostringstream out;
@@ -125,7 +98,7 @@ TEST(EndToEnd, ThirtyLevelsAutoplayedFromAFreshSaveAreAllWonWithinBudget) {
 // A script's piece N is the level's N-th authored piece all level long: the organization phase
 // takes pieces off the builder's list, never off the script's numbers or the dump's.
 TEST(EndToEnd, PieceNumbersStayTheAuthoredOnesThroughTheOrganization) {
-  Session host(ShippedContent("authored", 8));
+  Session host(ShippedGame("authored", 8));
   std::string err;
   ASSERT_TRUE(host.Boot(err)) << err;
   ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
@@ -174,7 +147,7 @@ TEST(EndToEnd, BotsPlayTheGamesTheBoardModelPredicts) {
                {"novice", 2, 777020}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.bot) + " on level " + std::to_string(c.level));
-    Options o = ShippedContent("bots", c.level);
+    Options o = ShippedGame("bots", c.level);
     o.seed = c.seed;  // the game's draws too, as --seed gives them
     Session host(o);
     std::string err;
@@ -204,7 +177,7 @@ TEST(EndToEnd, BotsPlayTheGamesTheBoardModelPredicts) {
 // The colour-blind mode: off on a fresh save, switched on from the settings panel, every piece
 // then shows its colour's symbol (the dump says which), and the next launch keeps it on.
 TEST(EndToEnd, ColourBlindModeIsASettingThatShowsEachPiecesSymbolAndOutlivesARestart) {
-  Options o = ShippedContent("colour-blind", 3);
+  Options o = ShippedGame("colour-blind", 3);
   auto expectSymbols = [](testjson::View d, bool on) {
     ASSERT_TRUE(LevelBuilder::Get);
     const auto& items = LevelBuilder::Get->items;

@@ -28,29 +28,12 @@
 #include "game/progress/LevelData.h"
 #include "headless/Headless.h"
 #include "session/Session.h"
+#include "shipped_game.h"
 
 using tintbox::session::Options;
 using tintbox::session::Session;
 
 namespace {
-
-Options TwistLevel(int level) {
-  Options o;
-  o.content = std::string(TINTBOX_SOURCE_DIR) + "/content";
-  o.save = std::string(TINTBOX_BINARY_DIR) + "/e2e-twist-" + std::to_string(level) + ".db";
-  std::remove(o.save.c_str());
-  o.level = level;
-  return o;
-}
-
-bool WaitForBoard(Session& host) {
-  for (int i = 0; i < 600; ++i) {
-    if (LevelBuilder::Get && !LevelData::Items.Empty() && !LevelData::Materials.empty())
-      return true;
-    host.Step();
-  }
-  return false;
-}
 
 std::vector<int> GameColours() {
   std::vector<int> colours;
@@ -77,7 +60,7 @@ TEST(Twists, EachTwistLevelShowsItsHintAndPlaysAsTheModelSays) {
                {46, Twist::Still, "never pass"}};
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
-    Session host(TwistLevel(c.level));
+    Session host(ShippedGame("twist-" + std::to_string(c.level), c.level));
     std::string err;
     ASSERT_TRUE(host.Boot(err)) << err;
     ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
@@ -150,7 +133,7 @@ TEST(Twists, EachTwistLevelShowsItsHintAndPlaysAsTheModelSays) {
 // the palette bar.
 TEST(Twists, TheHintBubbleKeepsClearOfTheBoardOnPhoneScreens) {
   for (int level : {16, 31, 46, 83}) {
-    Session host(TwistLevel(level));
+    Session host(ShippedGame("twist-" + std::to_string(level), level));
     std::string err;
     ASSERT_TRUE(host.Boot(err)) << err;
     ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
@@ -197,7 +180,7 @@ TEST(Twists, TheHintBubbleKeepsClearOfTheBoardOnPhoneScreens) {
 }
 
 TEST(Twists, ANovicePlaysTheGameTheModelPredictsWherePiecesKeepTheirColour) {
-  Session host(TwistLevel(46));
+  Session host(ShippedGame("twist-46", 46));
   std::string err;
   ASSERT_TRUE(host.Boot(err)) << err;
   ASSERT_TRUE(host.RunUntil("scene_loaded", 10));
